@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bb {
+
+/// A decoded sound: 16-bit PCM, interleaved when stereo. Made once (by the synthesizer or a
+/// WAV loader) and then shared read-only between every source that plays it.
+struct AudioClip {
+  std::string name;
+  int sample_rate = 44100;        ///< frames per second
+  int channels = 1;               ///< 1 (mono) or 2 (stereo, interleaved left/right)
+  std::vector<int16_t> samples;   ///< frames() * channels values
+
+  /// Whole frames held (a trailing partial frame is ignored).
+  size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  /// Length in seconds at pitch 1: frames / sample_rate. 0 for a clip with a bad format.
+  float length() const;
+  /// True when the format can be played: rate > 0, 1 or 2 channels, at least one frame.
+  bool valid() const;
+};
+
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+}  // namespace bb

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/audio/audio_clip.h"
+
+namespace bb {
+
+/// Names a playback source on one AudioDevice. 0 is never a valid source.
+using SourceId = uint32_t;
+inline constexpr SourceId kNoSource = 0;
+
+/// One-shot voices alive at once on a device; the oldest is cut when another starts.
+inline constexpr int kMaxOneShotVoices = 32;
+/// Highest pitch actually played; higher settings play at this pitch.
+inline constexpr float kMaxPitch = 8.0f;
+
+/// Sound output. A source is a speaker with one clip of its own (music, a loop) and any number of
+/// one-shot sounds played over it. Everything runs in real time: the game's time scale never
+/// reaches here, so music and sounds keep their own speed.
+///
+/// Settings are kept exactly as set and read back unchanged; only what is played is clamped:
+/// volume to 0..1, pitch to 0..kMaxPitch, NaN to 0. Pitch 0 (or below) freezes the source where it
+/// is (it still counts as playing) and a later positive pitch resumes it.
+///
+/// Calls naming a source that does not exist (never made, or destroyed) do nothing and getters
+/// return the defaults (no clip, no loop, pitch 1, volume 1, not playing).
+/// Not thread-safe: call from the thread that runs the frame loop.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  /// "openal" or "null".
+  virtual std::string_view backend() const = 0;
+
+  /// Makes a stopped source with no clip, no loop, pitch 1, volume 1.
+  virtual SourceId create_source() = 0;
+  /// Stops everything the source plays (its clip and its one-shots) and forgets it.
+  virtual void destroy_source(SourceId id) = 0;
+  virtual bool has_source(SourceId id) const = 0;
+
+  /// Sets the source's own clip (nullptr for none). Stops the source's clip if it was playing;
+  /// one-shots already playing over it go on. The device keeps the clip alive while it needs it.
+  virtual void set_clip(SourceId id, ClipPtr clip) = 0;
+  virtual ClipPtr clip(SourceId id) const = 0;
+  /// Looping applies at once, also to a clip already playing.
+  virtual void set_loop(SourceId id, bool loop) = 0;
+  virtual bool loop(SourceId id) const = 0;
+  /// Playback speed (1 = as recorded); applies to the clip and the one-shots of the source.
+  virtual void set_pitch(SourceId id, float pitch) = 0;
+  virtual float pitch(SourceId id) const = 0;
+  /// Gain of the source (1 = as recorded); applies to the clip and the one-shots of the source.
+  virtual void set_volume(SourceId id, float volume) = 0;
+  virtual float volume(SourceId id) const = 0;
+
+  /// Plays the source's clip from the start (restarts it when already playing). No clip: nothing.
+  virtual void play(SourceId id) = 0;
+  /// Stops the source's clip and its one-shots.
+  virtual void stop(SourceId id) = 0;
+  /// True while the source's own clip plays (one-shots do not count). A non-looping clip stops
+  /// by itself after length / pitch seconds of real time.
+  virtual bool is_playing(SourceId id) const = 0;
+  /// Seconds into the source's clip (clip time: advances at the pitch), 0 when stopped.
+  virtual double playback_time(SourceId id) const = 0;
+
+  /// Plays `clip` once over the source at volume() * volume_scale and the source's pitch. Later
+  /// set_clip calls do not touch it; several may play at once (see kMaxOneShotVoices).
+  virtual void play_one_shot(SourceId id, ClipPtr clip, float volume_scale = 1.0f) = 0;
+
+  /// The game's sound switch: master gain 0 when muted, 1 otherwise. Sources keep playing.
+  virtual void set_muted(bool muted) = 0;
+  virtual bool muted() const = 0;
+
+  /// Once per frame with the real (unscaled) seconds since the last call: frees finished
+  /// one-shot voices and notices clips that ended.
+  virtual void update(double real_dt) = 0;
+};
+
+/// The device for this run: the null device when headless; otherwise OpenAL on the default
+/// output, or the null device (with one "audio: no audio device (...)" log line) when no output
+/// can be opened.
+std::unique_ptr<AudioDevice> make_audio_device(bool headless);
+
+}  // namespace bb

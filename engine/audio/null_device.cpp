@@ -1,0 +1,152 @@
+#include "engine/audio/null_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_params.h"
+
+namespace bb {
+
+using audio_detail::played_pitch;
+
+SourceId NullDevice::create_source() {
+  const SourceId id = next_id_++;
+  sources_.emplace(id, Source{});
+  return id;
+}
+
+void NullDevice::destroy_source(SourceId id) {
+  stop_voices_of(id);
+  sources_.erase(id);
+}
+
+bool NullDevice::has_source(SourceId id) const { return find(id) != nullptr; }
+
+NullDevice::Source* NullDevice::find(SourceId id) {
+  auto it = sources_.find(id);
+  return it == sources_.end() ? nullptr : &it->second;
+}
+
+const NullDevice::Source* NullDevice::find(SourceId id) const {
+  auto it = sources_.find(id);
+  return it == sources_.end() ? nullptr : &it->second;
+}
+
+void NullDevice::set_clip(SourceId id, ClipPtr c) {
+  Source* s = find(id);
+  if (!s) return;
+  s->clip = std::move(c);
+  s->playing = false;
+  s->position = 0.0;
+}
+
+ClipPtr NullDevice::clip(SourceId id) const {
+  const Source* s = find(id);
+  return s ? s->clip : nullptr;
+}
+
+void NullDevice::set_loop(SourceId id, bool l) {
+  if (Source* s = find(id)) s->loop = l;
+}
+
+bool NullDevice::loop(SourceId id) const {
+  const Source* s = find(id);
+  return s && s->loop;
+}
+
+void NullDevice::set_pitch(SourceId id, float p) {
+  Source* s = find(id);
+  if (!s) return;
+  if (!(s->pitch == p)) changes_.push_back({id, ChangeRecord::What::Pitch, p, time_});
+  s->pitch = p;
+}
+
+float NullDevice::pitch(SourceId id) const {
+  const Source* s = find(id);
+  return s ? s->pitch : 1.0f;
+}
+
+void NullDevice::set_volume(SourceId id, float v) {
+  Source* s = find(id);
+  if (!s) return;
+  if (!(s->volume == v)) changes_.push_back({id, ChangeRecord::What::Volume, v, time_});
+  s->volume = v;
+}
+
+float NullDevice::volume(SourceId id) const {
+  const Source* s = find(id);
+  return s ? s->volume : 1.0f;
+}
+
+void NullDevice::play(SourceId id) {
+  Source* s = find(id);
+  if (!s || !s->clip) return;
+  s->position = 0.0;
+  // A clip that cannot be played (bad format, no frames) never starts, as on OpenAL.
+  s->playing = s->clip->valid();
+  if (s->playing) plays_.push_back({id, s->clip->name, s->volume, 1.0f, s->pitch, s->loop, false, time_});
+}
+
+void NullDevice::stop(SourceId id) {
+  Source* s = find(id);
+  if (!s) return;
+  s->playing = false;
+  s->position = 0.0;
+  stop_voices_of(id);
+}
+
+bool NullDevice::is_playing(SourceId id) const {
+  const Source* s = find(id);
+  return s && s->playing;
+}
+
+double NullDevice::playback_time(SourceId id) const {
+  const Source* s = find(id);
+  return s && s->playing ? s->position : 0.0;
+}
+
+void NullDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
+  Source* s = find(id);
+  if (!s || !c || !c->valid()) return;
+  if (static_cast<int>(voices_.size()) >= kMaxOneShotVoices) voices_.erase(voices_.begin());
+  plays_.push_back({id, c->name, s->volume, volume_scale, s->pitch, false, true, time_});
+  voices_.push_back({id, std::move(c), 0.0});
+}
+
+int NullDevice::one_shots_playing(SourceId id) const {
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.owner == id; }));
+}
+
+void NullDevice::clear_records() {
+  plays_.clear();
+  changes_.clear();
+}
+
+void NullDevice::stop_voices_of(SourceId id) {
+  std::erase_if(voices_, [id](const Voice& v) { return v.owner == id; });
+}
+
+void NullDevice::update(double real_dt) {
+  if (!(real_dt > 0.0) || !std::isfinite(real_dt)) return;
+  time_ += real_dt;
+  for (auto& [id, s] : sources_) {
+    if (!s.playing) continue;
+    s.position += real_dt * played_pitch(s.pitch);
+    const double len = s.clip->length();
+    if (s.position < len) continue;
+    if (s.loop) {
+      s.position = std::fmod(s.position, len);
+    } else {
+      s.playing = false;
+      s.position = 0.0;
+    }
+  }
+  std::erase_if(voices_, [&](Voice& v) {
+    const Source* owner = find(v.owner);
+    v.position += real_dt * (owner ? played_pitch(owner->pitch) : 1.0f);
+    return v.position >= v.clip->length();
+  });
+}
+
+}  // namespace bb

@@ -1,0 +1,94 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+
+namespace bb {
+
+/// A device that plays nothing but keeps the exact state a real one would, and records what was
+/// played, for tests, headless runs and automation. Playback positions advance only in update(),
+/// by real_dt * pitch, so a non-looping clip stops after its length at its pitch. One-shots share
+/// the same bounded pool rule as OpenAL (kMaxOneShotVoices, the oldest cut first).
+class NullDevice final : public AudioDevice {
+ public:
+  /// A clip starting: the source's own clip (play) or a one-shot over it.
+  struct PlayRecord {
+    SourceId source = kNoSource;
+    std::string clip;          ///< the clip's name
+    float volume = 1.0f;       ///< the source's volume as set (for a one-shot, before the scale)
+    float volume_scale = 1.0f; ///< the one-shot's scale; 1 for the source's own clip
+    float pitch = 1.0f;        ///< the source's pitch as set
+    bool loop = false;         ///< the source's loop flag; always false for a one-shot
+    bool one_shot = false;
+    double time = 0.0;         ///< device time (sum of update steps) when it started
+  };
+  /// A source's pitch or volume set to a different value than it had.
+  struct ChangeRecord {
+    enum class What { Pitch, Volume };
+    SourceId source = kNoSource;
+    What what = What::Pitch;
+    float value = 0.0f;        ///< the new value as set
+    double time = 0.0;
+  };
+
+  std::string_view backend() const override { return "null"; }
+  SourceId create_source() override;
+  void destroy_source(SourceId id) override;
+  bool has_source(SourceId id) const override;
+  void set_clip(SourceId id, ClipPtr clip) override;
+  ClipPtr clip(SourceId id) const override;
+  void set_loop(SourceId id, bool loop) override;
+  bool loop(SourceId id) const override;
+  void set_pitch(SourceId id, float pitch) override;
+  float pitch(SourceId id) const override;
+  void set_volume(SourceId id, float volume) override;
+  float volume(SourceId id) const override;
+  void play(SourceId id) override;
+  void stop(SourceId id) override;
+  bool is_playing(SourceId id) const override;
+  double playback_time(SourceId id) const override;
+  void play_one_shot(SourceId id, ClipPtr clip, float volume_scale = 1.0f) override;
+  void set_muted(bool muted) override { muted_ = muted; }
+  bool muted() const override { return muted_; }
+  void update(double real_dt) override;
+
+  const std::vector<PlayRecord>& plays() const { return plays_; }
+  const std::vector<ChangeRecord>& changes() const { return changes_; }
+  void clear_records();
+  /// One-shots still sounding (over all sources, or over one source).
+  int one_shots_playing() const { return static_cast<int>(voices_.size()); }
+  int one_shots_playing(SourceId id) const;
+  /// Seconds of update() time so far.
+  double time() const { return time_; }
+
+ private:
+  struct Source {
+    ClipPtr clip;
+    bool loop = false;
+    float pitch = 1.0f;
+    float volume = 1.0f;
+    bool playing = false;
+    double position = 0.0;  // clip seconds
+  };
+  struct Voice {
+    SourceId owner = kNoSource;
+    ClipPtr clip;
+    double position = 0.0;
+  };
+
+  Source* find(SourceId id);
+  const Source* find(SourceId id) const;
+  void stop_voices_of(SourceId id);
+
+  std::map<SourceId, Source> sources_;
+  std::vector<Voice> voices_;  // oldest first
+  std::vector<PlayRecord> plays_;
+  std::vector<ChangeRecord> changes_;
+  SourceId next_id_ = 1;
+  double time_ = 0.0;
+  bool muted_ = false;
+};
+
+}  // namespace bb

@@ -1,0 +1,450 @@
+#include "engine/audio/openal_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_params.h"
+#include "engine/audio/null_device.h"
+#include "engine/core/log.h"
+
+namespace bb {
+
+using audio_detail::one_shot_gain;
+using audio_detail::played_gain;
+using audio_detail::played_pitch;
+
+namespace {
+
+// OpenAL sends every call to the process's current context; with more than one device alive
+// (tests do that), each call first makes sure its own context is the current one.
+ALCcontext* g_current = nullptr;
+
+void make_current(ALCcontext* ctx) {
+  if (g_current != ctx) {
+    alcMakeContextCurrent(ctx);
+    g_current = ctx;
+  }
+}
+
+ALint source_state(ALuint al) {
+  ALint state = AL_STOPPED;
+  if (al != 0) alGetSourcei(al, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+}  // namespace
+
+struct OpenALDevice::Impl {
+  struct Buffer {
+    ClipPtr clip;
+    ALuint id = 0;  // 0: the clip could not be uploaded (reported once)
+  };
+  struct Source {
+    ClipPtr clip;
+    bool loop = false;
+    float pitch = 1.0f;
+    float volume = 1.0f;
+    ALuint al = 0;        // 0: OpenAL had no source left; this one stays silent
+    bool playing = false; // the clip was started and has not been seen to end
+    bool frozen = false;  // held at pitch 0: paused (or rewound) until the pitch rises again
+  };
+  struct Voice {
+    ALuint al = 0;
+    SourceId owner = kNoSource;  // kNoSource: free
+    ClipPtr clip;
+    float scale = 1.0f;
+    uint64_t serial = 0;  // start order, to find the oldest
+    bool frozen = false;
+  };
+
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  std::map<SourceId, Source> sources;
+  std::vector<Voice> voices;
+  std::unordered_map<const AudioClip*, Buffer> buffers;
+  SourceId next_id = 1;
+  uint64_t next_serial = 1;
+  bool muted = false;
+  bool told_no_source = false;
+  bool told_no_voice = false;
+
+  void current() const { make_current(context); }
+
+  Source* find(SourceId id) {
+    auto it = sources.find(id);
+    return it == sources.end() ? nullptr : &it->second;
+  }
+  const Source* find(SourceId id) const {
+    auto it = sources.find(id);
+    return it == sources.end() ? nullptr : &it->second;
+  }
+
+  // The OpenAL buffer holding `clip`, uploading it on first use; 0 when it cannot be played.
+  ALuint buffer_for(const ClipPtr& clip) {
+    auto it = buffers.find(clip.get());
+    if (it != buffers.end()) return it->second.id;
+    Buffer b{clip, 0};
+    const size_t bytes = clip->frames() * static_cast<size_t>(clip->channels) * sizeof(int16_t);
+    if (!clip->valid()) {
+      debug_log("audio: clip '" + clip->name + "' cannot be played (" + std::to_string(clip->channels) +
+                " channels, " + std::to_string(clip->sample_rate) + " Hz, " +
+                std::to_string(clip->frames()) + " frames)");
+    } else if (bytes > static_cast<size_t>(INT_MAX)) {
+      debug_log("audio: clip '" + clip->name + "' is too long to play");
+    } else {
+      alGetError();
+      alGenBuffers(1, &b.id);
+      if (alGetError() != AL_NO_ERROR) {
+        b.id = 0;
+        debug_log("audio: OpenAL could not make a buffer for clip '" + clip->name + "'");
+      } else {
+        alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                     clip->samples.data(), static_cast<ALsizei>(bytes), clip->sample_rate);
+        if (alGetError() != AL_NO_ERROR) {
+          alDeleteBuffers(1, &b.id);
+          b.id = 0;
+          debug_log("audio: OpenAL refused the samples of clip '" + clip->name + "'");
+        }
+      }
+    }
+    buffers.emplace(clip.get(), b);
+    return b.id;
+  }
+
+  // Notices a clip that ran to its end since the last look.
+  void refresh(Source& s) {
+    if (s.playing && !s.frozen && source_state(s.al) != AL_PLAYING) s.playing = false;
+  }
+
+  // Starts (or holds at pitch 0) an OpenAL source already set up with its buffer.
+  static bool start(ALuint al, float pitch) {
+    const float p = played_pitch(pitch);
+    if (p > 0.0f) {
+      alSourcef(al, AL_PITCH, p);
+      alSourcePlay(al);
+      return false;
+    }
+    alSourceRewind(al);
+    return true;
+  }
+
+  // Applies a new pitch to a started OpenAL source; returns the new frozen flag.
+  static bool repitch(ALuint al, float pitch, bool frozen) {
+    const float p = played_pitch(pitch);
+    if (p > 0.0f) {
+      alSourcef(al, AL_PITCH, p);
+      if (frozen) alSourcePlay(al);  // resumes from the pause (or from the start if rewound)
+      return false;
+    }
+    if (frozen) return true;
+    if (source_state(al) != AL_PLAYING) return false;  // it has just ended: let it be tidied up
+    alSourcePause(al);
+    return source_state(al) == AL_PAUSED;
+  }
+
+  void release(Voice& v) {
+    alSourceStop(v.al);
+    alSourcei(v.al, AL_BUFFER, 0);
+    v.owner = kNoSource;
+    v.clip.reset();
+    v.frozen = false;
+  }
+
+  void reclaim_finished_voices() {
+    for (Voice& v : voices)
+      if (v.owner != kNoSource && !v.frozen && source_state(v.al) != AL_PLAYING) release(v);
+  }
+
+  void stop_voices_of(SourceId id) {
+    for (Voice& v : voices)
+      if (v.owner == id) release(v);
+  }
+
+  // A voice for a new one-shot: a free one, a new one while the pool is below its bound, or the
+  // oldest one-shot cut short. nullptr only when OpenAL gave no source at all.
+  Voice* take_voice() {
+    reclaim_finished_voices();
+    for (Voice& v : voices)
+      if (v.owner == kNoSource) return &v;
+    if (static_cast<int>(voices.size()) < kMaxOneShotVoices) {
+      ALuint al = 0;
+      alGetError();
+      alGenSources(1, &al);
+      if (alGetError() == AL_NO_ERROR) {
+        alSourcei(al, AL_SOURCE_RELATIVE, AL_TRUE);
+        voices.push_back(Voice{al, kNoSource, nullptr, 1.0f, 0, false});
+        return &voices.back();
+      }
+    }
+    Voice* oldest = nullptr;
+    for (Voice& v : voices)
+      if (!oldest || v.serial < oldest->serial) oldest = &v;
+    if (oldest) release(*oldest);
+    return oldest;
+  }
+};
+
+std::unique_ptr<OpenALDevice> OpenALDevice::open(std::string* why_not) {
+  auto fail = [&](const char* why) {
+    if (why_not) *why_not = why;
+    return std::unique_ptr<OpenALDevice>();
+  };
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) return fail("no output device could be opened");
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context) {
+    alcCloseDevice(device);
+    return fail("no OpenAL context could be made");
+  }
+  make_current(context);
+  alDistanceModel(AL_NONE);  // no 3D attenuation: sources play at their own gain
+  alListenerf(AL_GAIN, 1.0f);
+  auto impl = std::make_unique<Impl>();
+  impl->device = device;
+  impl->context = context;
+  return std::unique_ptr<OpenALDevice>(new OpenALDevice(std::move(impl)));
+}
+
+OpenALDevice::OpenALDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+OpenALDevice::~OpenALDevice() {
+  impl_->current();
+  for (auto& [id, s] : impl_->sources) {
+    if (s.al == 0) continue;
+    alSourceStop(s.al);
+    alDeleteSources(1, &s.al);
+  }
+  for (auto& v : impl_->voices) {
+    alSourceStop(v.al);
+    alDeleteSources(1, &v.al);
+  }
+  for (auto& [key, b] : impl_->buffers)
+    if (b.id != 0) alDeleteBuffers(1, &b.id);
+  alcMakeContextCurrent(nullptr);
+  g_current = nullptr;
+  alcDestroyContext(impl_->context);
+  alcCloseDevice(impl_->device);
+}
+
+SourceId OpenALDevice::create_source() {
+  impl_->current();
+  Impl::Source s;
+  alGetError();
+  alGenSources(1, &s.al);
+  if (alGetError() != AL_NO_ERROR) {
+    s.al = 0;
+    if (!impl_->told_no_source) {
+      debug_log("audio: OpenAL has no more sources; new sources play silently");
+      impl_->told_no_source = true;
+    }
+  } else {
+    alSourcei(s.al, AL_SOURCE_RELATIVE, AL_TRUE);
+  }
+  const SourceId id = impl_->next_id++;
+  impl_->sources.emplace(id, s);
+  return id;
+}
+
+void OpenALDevice::destroy_source(SourceId id) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s) return;
+  impl_->stop_voices_of(id);
+  if (s->al != 0) {
+    alSourceStop(s->al);
+    alDeleteSources(1, &s->al);
+  }
+  impl_->sources.erase(id);
+}
+
+bool OpenALDevice::has_source(SourceId id) const { return impl_->find(id) != nullptr; }
+
+void OpenALDevice::set_clip(SourceId id, ClipPtr c) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s) return;
+  if (s->al != 0) {
+    alSourceStop(s->al);
+    alSourcei(s->al, AL_BUFFER, 0);
+  }
+  s->playing = false;
+  s->frozen = false;
+  s->clip = std::move(c);
+  if (s->clip) impl_->buffer_for(s->clip);  // upload now rather than at play time
+}
+
+ClipPtr OpenALDevice::clip(SourceId id) const {
+  const Impl::Source* s = impl_->find(id);
+  return s ? s->clip : nullptr;
+}
+
+void OpenALDevice::set_loop(SourceId id, bool l) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s) return;
+  s->loop = l;
+  if (s->al != 0) alSourcei(s->al, AL_LOOPING, l ? AL_TRUE : AL_FALSE);
+}
+
+bool OpenALDevice::loop(SourceId id) const {
+  const Impl::Source* s = impl_->find(id);
+  return s && s->loop;
+}
+
+void OpenALDevice::set_pitch(SourceId id, float p) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s) return;
+  s->pitch = p;
+  if (s->al != 0) {
+    impl_->refresh(*s);
+    if (s->playing) {
+      s->frozen = Impl::repitch(s->al, p, s->frozen);
+    } else if (played_pitch(p) > 0.0f) {
+      alSourcef(s->al, AL_PITCH, played_pitch(p));
+    }
+  }
+  impl_->reclaim_finished_voices();
+  for (Impl::Voice& v : impl_->voices)
+    if (v.owner == id) v.frozen = Impl::repitch(v.al, p, v.frozen);
+}
+
+float OpenALDevice::pitch(SourceId id) const {
+  const Impl::Source* s = impl_->find(id);
+  return s ? s->pitch : 1.0f;
+}
+
+void OpenALDevice::set_volume(SourceId id, float v) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s) return;
+  s->volume = v;
+  if (s->al != 0) alSourcef(s->al, AL_GAIN, played_gain(v));
+  for (Impl::Voice& voice : impl_->voices)
+    if (voice.owner == id) alSourcef(voice.al, AL_GAIN, one_shot_gain(v, voice.scale));
+}
+
+float OpenALDevice::volume(SourceId id) const {
+  const Impl::Source* s = impl_->find(id);
+  return s ? s->volume : 1.0f;
+}
+
+void OpenALDevice::play(SourceId id) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s || !s->clip) return;
+  s->playing = false;
+  s->frozen = false;
+  if (s->al == 0) return;
+  const ALuint buffer = impl_->buffer_for(s->clip);
+  if (buffer == 0) return;
+  alSourceStop(s->al);
+  alSourcei(s->al, AL_BUFFER, static_cast<ALint>(buffer));
+  alSourcei(s->al, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+  alSourcef(s->al, AL_GAIN, played_gain(s->volume));
+  s->frozen = Impl::start(s->al, s->pitch);
+  s->playing = true;
+}
+
+void OpenALDevice::stop(SourceId id) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s) return;
+  if (s->al != 0) alSourceStop(s->al);
+  s->playing = false;
+  s->frozen = false;
+  impl_->stop_voices_of(id);
+}
+
+bool OpenALDevice::is_playing(SourceId id) const {
+  impl_->current();
+  const Impl::Source* s = impl_->find(id);
+  return s && s->playing && (s->frozen || source_state(s->al) == AL_PLAYING);
+}
+
+double OpenALDevice::playback_time(SourceId id) const {
+  if (!is_playing(id)) return 0.0;
+  ALfloat seconds = 0.0f;
+  alGetSourcef(impl_->find(id)->al, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
+void OpenALDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s || !c) return;
+  const ALuint buffer = impl_->buffer_for(c);
+  if (buffer == 0) return;
+  Impl::Voice* v = impl_->take_voice();
+  if (!v) {
+    if (!impl_->told_no_voice) {
+      debug_log("audio: OpenAL has no sources for sounds; sounds are dropped");
+      impl_->told_no_voice = true;
+    }
+    return;
+  }
+  alSourcei(v->al, AL_BUFFER, static_cast<ALint>(buffer));
+  alSourcei(v->al, AL_LOOPING, AL_FALSE);
+  alSourcef(v->al, AL_GAIN, one_shot_gain(s->volume, volume_scale));
+  v->owner = id;
+  v->clip = std::move(c);
+  v->scale = volume_scale;
+  v->serial = impl_->next_serial++;
+  v->frozen = Impl::start(v->al, s->pitch);
+}
+
+void OpenALDevice::set_muted(bool m) {
+  impl_->current();
+  impl_->muted = m;
+  alListenerf(AL_GAIN, m ? 0.0f : 1.0f);
+}
+
+bool OpenALDevice::muted() const { return impl_->muted; }
+
+void OpenALDevice::update(double /*real_dt*/) {
+  // OpenAL plays in real time on its own thread; the frame only tidies up after it.
+  impl_->current();
+  impl_->reclaim_finished_voices();
+  for (auto& [id, s] : impl_->sources) impl_->refresh(s);
+  // A clip held by nothing but its buffer entry is gone for good: free its buffer.
+  for (auto it = impl_->buffers.begin(); it != impl_->buffers.end();) {
+    Impl::Buffer& b = it->second;
+    if (b.clip.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    if (b.id != 0) alDeleteBuffers(1, &b.id);
+    it = impl_->buffers.erase(it);
+  }
+}
+
+int OpenALDevice::one_shots_playing() const {
+  impl_->current();
+  int n = 0;
+  for (const Impl::Voice& v : impl_->voices)
+    if (v.owner != kNoSource && (v.frozen || source_state(v.al) == AL_PLAYING)) ++n;
+  return n;
+}
+
+int OpenALDevice::buffers_held() const {
+  int n = 0;
+  for (const auto& [key, b] : impl_->buffers)
+    if (b.id != 0) ++n;
+  return n;
+}
+
+std::unique_ptr<AudioDevice> make_audio_device(bool headless) {
+  if (headless) return std::make_unique<NullDevice>();
+  std::string why;
+  if (auto device = OpenALDevice::open(&why)) return device;
+  debug_log("audio: no audio device (" + why + "); playing silently");
+  return std::make_unique<NullDevice>();
+}
+
+}  // namespace bb

@@ -1,0 +1,82 @@
+#pragma once
+// Behaviours: the game's code, attached to objects and driven only by engine moments.
+//
+// Handler order for one behaviour:
+//   on_create   once, the first time its object is active in the live scene (at a scene load,
+//               every object's creation handlers run before any scene-start handler)
+//   on_enable   each time it becomes enabled on an active object (also right after on_create)
+//   on_start    once, before its first physics or frame handler, when enabled and active
+//   on_step     each fixed physics step (0.02 s of game time) while enabled and active
+//   on_frame    each frame while enabled and active
+//   on_contact / on_trigger   new touches, after the physics step, while the object is active
+//               (even when the behaviour is disabled)
+//   on_pointer_down           the primary pointer went down on this object
+//   on_disable  when disabled, or its object deactivated or destroyed
+// A handler that meets a missing object through `require` stops there, quietly.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/contact.h"
+#include "engine/core/operations.h"
+#include "engine/core/sequence.h"
+
+namespace bb {
+
+struct Time;
+class Random;
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& o) : Component(o) {}
+
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_start() {}
+  virtual void on_step() {}
+  virtual void on_frame() {}
+  virtual void on_contact(const Contact& /*contact*/) {}
+  virtual void on_trigger(const Contact& /*contact*/) {}
+  virtual void on_pointer_down() {}
+
+  /// Adds the operations this behaviour offers to controls (by name).
+  virtual void offer(Operations& /*ops*/) {}
+
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+ protected:
+  // Services for handlers.
+  Time& time() const;
+  Random& random() const;
+  /// Finds an active object by exact name anywhere in the scene.
+  Object* find(std::string_view name) const;
+
+  /// Starts a timed sequence under a name: it runs at once up to its first wait.
+  /// Several sequences of one name may run together. Does nothing on an inactive object.
+  void start_sequence(std::string name, Sequence seq);
+  /// Stops every running sequence of this behaviour with that name.
+  void stop_sequences(std::string_view name);
+  /// Calls `fn` every `period` seconds of game time, the first call `first_delay` seconds from
+  /// now (0: in this frame's schedule phase, or the next one when started from a schedule).
+  void schedule(std::string name, float first_delay, float period, std::function<void()> fn);
+  void cancel_schedule(std::string_view name);
+  void cancel_all_schedules();
+
+ private:
+  friend class Scene;
+  bool created_ = false;
+  bool started_ = false;
+  bool start_queued_ = false;
+  size_t list_index_ = static_cast<size_t>(-1);  // place in the scene's behaviour list
+};
+
+/// Implements clone() for a behaviour type D.
+template <class D>
+using BehaviourOf = ComponentOf<D, Behaviour>;
+
+}  // namespace bb

@@ -1,0 +1,109 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace bb {
+
+Engine::Engine(EngineConfig config)
+    : config_(config),
+      random_(config.seed),
+      scene_(std::make_unique<Scene>(*this, true)),
+      resources_(std::make_unique<Resources>(*this)),
+      screen_w_(config.screen_width),
+      screen_h_(config.screen_height) {}
+
+Engine::~Engine() {
+  shutdown();
+  // The scene goes before the systems, so components can still detach from them.
+  scene_.reset();
+  resources_.reset();
+  systems_.clear();
+}
+
+void Engine::set_screen_size(int w, int h) {
+  screen_w_ = std::max(1, w);
+  screen_h_ = std::max(1, h);
+}
+
+void Engine::register_scene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool Engine::has_scene(std::string_view name) const { return scenes_.count(std::string(name)) != 0; }
+
+bool Engine::load_scene(std::string_view name) {
+  auto it = scenes_.find(std::string(name));
+  if (it == scenes_.end()) return false;
+  if (!scene_name_.empty()) {
+    for (auto& s : systems_) s->before_reload(*this);
+    scene_->clear_for_reload();
+  }
+  scene_name_ = it->first;
+  scene_->begin_build();
+  it->second(*scene_);
+  scene_->end_build();
+  scene_->run_pending_starts();
+  accumulator_ = 0;
+  for (auto& s : systems_) s->after_load(*this);
+  return true;
+}
+
+void Engine::do_reload() {
+  reload_requested_ = false;
+  std::string name = scene_name_;
+  load_scene(name);
+}
+
+void Engine::step_frame(double real_dt) {
+  // 0. Time: clamp the real frame so a stall never releases a burst of physics steps.
+  real_dt = std::clamp(real_dt, 0.0, static_cast<double>(Time::kMaxFrame));
+  time_.unscaled_delta = static_cast<float>(real_dt);
+  time_.frame_delta = static_cast<float>(real_dt * std::max(0.0f, time_.scale));
+  time_.game_time += time_.frame_delta;
+  time_.real_time += real_dt;
+  ++time_.frame_count;
+
+  // 1. Input (and interface taps).
+  for (auto& s : systems_) s->input_phase(*this);
+
+  // 2. Fixed steps: behaviours' step handlers, the physics step, contact and trigger entries.
+  accumulator_ += time_.frame_delta;
+  constexpr double step = Time::kFixedStep;
+  while (accumulator_ >= step - 1e-9) {
+    accumulator_ -= step;
+    time_.in_fixed_step = true;
+    scene_->run_pending_starts();
+    scene_->dispatch_step();
+    for (auto& s : systems_) s->physics_step(*this, Time::kFixedStep);
+    time_.in_fixed_step = false;
+  }
+
+  // 3. Frame handlers.
+  scene_->run_pending_starts();
+  scene_->dispatch_frame();
+
+  // 4. Due schedules, then due sequences.
+  scene_->tick_schedules(time_.game_time);
+  scene_->tick_sequences(time_.game_time);
+
+  // 5. End of frame: destruction, then a requested reload.
+  scene_->end_of_frame(time_.game_time);
+  if (reload_requested_) do_reload();
+
+  // 6. Systems' end of frame (audio, settings flush), then 7. render.
+  for (auto& s : systems_) s->frame_end(*this);
+  for (auto& s : systems_) s->render_phase(*this);
+}
+
+void Engine::shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  for (auto& s : systems_) s->shutdown(*this);
+}
+
+void Engine::report_error(std::string_view what) {
+  ++errors_;
+  debug_log(what);
+}
+
+}  // namespace bb

@@ -1,0 +1,106 @@
+#pragma once
+// The engine: time, the random generator, the live scene, resources and the platform systems,
+// and the one frame function that desktop and headless runs share.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+
+namespace bb {
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  bool headless = true;
+  int screen_width = 1280;   ///< pixels
+  int screen_height = 720;   ///< pixels
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineConfig& config() const { return config_; }
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  Scene& scene() { return *scene_; }
+  Resources& resources() { return *resources_; }
+
+  /// Screen size in pixels (the window's drawable size, or 1280x720 headless).
+  int screen_width() const { return screen_w_; }
+  int screen_height() const { return screen_h_; }
+  void set_screen_size(int w, int h);
+
+  /// Adds a platform system; the engine owns it. Systems run in the order they were added.
+  template <class T>
+  T& add_system(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systems_by_type_[typeid(T)] = &ref;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  /// The system of type T (exact type first, then any system deriving from T), or nullptr.
+  template <class T>
+  T* system() const {
+    auto it = systems_by_type_.find(typeid(T));
+    if (it != systems_by_type_.end()) return static_cast<T*>(it->second);
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  void register_scene(std::string name, SceneBuilder builder);
+  bool has_scene(std::string_view name) const;
+  /// Loads a scene now (between frames): every creation handler, then every scene-start
+  /// handler. Objects kept across reloads stay. Returns false for an unknown name.
+  bool load_scene(std::string_view name);
+  /// Reloads the current scene at the end of this frame.
+  void reload_scene() { reload_requested_ = true; }
+  bool reload_pending() const { return reload_requested_; }
+  const std::string& scene_name() const { return scene_name_; }
+
+  /// Runs one frame of `real_dt` real seconds (clamped to 0.1 s). See docs/engine.md.
+  void step_frame(double real_dt);
+  /// Tells every system the program is ending (flushes, closes devices).
+  void shutdown();
+
+  /// A handler threw something other than a missing-object stop: logged and counted.
+  void report_error(std::string_view what);
+  int error_count() const { return errors_; }
+
+ private:
+  void do_reload();
+
+  EngineConfig config_;
+  Time time_;
+  Random random_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Resources> resources_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systems_by_type_;
+  std::unordered_map<std::string, SceneBuilder> scenes_;
+  std::string scene_name_;
+  bool reload_requested_ = false;
+  double accumulator_ = 0;
+  int screen_w_;
+  int screen_h_;
+  int errors_ = 0;
+  bool shut_down_ = false;
+};
+
+}  // namespace bb

@@ -1,0 +1,55 @@
+#pragma once
+// Resources loaded by name: templates (objects to copy) and typed assets (clips, materials,
+// textures...). Content registers a maker per name; the first load makes and caches it.
+// The same name may name assets of different kinds.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace bb {
+
+class Engine;
+class Object;
+class Scene;
+
+class Resources {
+ public:
+  explicit Resources(Engine& engine);
+  ~Resources();
+
+  /// Registers a template: `build` fills in the original's components and children.
+  void add_template(std::string name, std::function<void(Object& root)> build);
+  /// The template's original object (built on first use), or nullptr for an unknown name.
+  /// Originals live outside the scene: they are never found, never run handlers, and survive reloads.
+  Object* template_object(std::string_view name);
+  bool has_template(std::string_view name) const;
+
+  template <class T>
+  void add(std::string name, std::function<std::shared_ptr<T>()> make) {
+    makers_[key(typeid(T), name)] = [m = std::move(make)]() -> std::shared_ptr<void> { return m(); };
+  }
+  /// The asset of type T under `name`, or nullptr (reported once) when there is none.
+  template <class T>
+  std::shared_ptr<T> get(std::string_view name) {
+    return std::static_pointer_cast<T>(get_erased(typeid(T), name));
+  }
+
+ private:
+  static std::string key(std::type_index t, std::string_view name);
+  std::shared_ptr<void> get_erased(std::type_index t, std::string_view name);
+
+  Engine& engine_;
+  std::unique_ptr<Scene> templates_;
+  std::unordered_map<std::string, std::function<void(Object&)>> template_builders_;
+  std::unordered_map<std::string, Object*> template_objects_;
+  std::unordered_map<std::string, std::function<std::shared_ptr<void>()>> makers_;
+  std::unordered_map<std::string, std::shared_ptr<void>> cache_;
+  std::unordered_set<std::string> reported_;
+};
+
+}  // namespace bb

@@ -1,0 +1,611 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/engine.h"
+#include "engine/core/errors.h"
+
+namespace bb {
+
+Scene::Scene(Engine& engine, bool live) : engine_(&engine), live_(live) {}
+
+Scene::~Scene() {
+  for (auto& s : sequences_)
+    if (s.handle) s.handle.destroy();
+  sequences_.clear();
+  for (Object* o : ordered_)
+    if (o && !o->parent_) {
+      // Components are released before objects so platform systems see every detach.
+      std::vector<Object*> stack{o};
+      while (!stack.empty()) {
+        Object* cur = stack.back();
+        stack.pop_back();
+        if (cur->born_)
+          for (auto& c : cur->components_)
+            if (c->attached_) {
+              c->attached_ = false;
+              c->on_detach();
+            }
+        for (Object* ch : cur->children_) stack.push_back(ch);
+      }
+    }
+}
+
+double Scene::now() const { return engine_->time().game_time; }
+
+template <class Fn>
+void Scene::guarded(Behaviour& b, const char* handler, Fn&& fn) {
+  try {
+    fn();
+  } catch (const HandlerStop&) {
+    // A needed object is missing: the handler stops at that step.
+  } catch (const std::exception& e) {
+    engine_->report_error(std::string("error in ") + typeid(b).name() + "::" + handler + " on \"" +
+                          b.object().name() + "\": " + e.what());
+  } catch (...) {
+    engine_->report_error(std::string("error in ") + typeid(b).name() + "::" + handler);
+  }
+}
+
+// --- objects -----------------------------------------------------------------
+
+Object* Scene::create(std::string name, Object* parent) {
+  uint32_t index;
+  if (!free_slots_.empty()) {
+    index = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object.reset(new Object(*this, ObjectId{index, slot.generation}, std::move(name)));
+  Object* o = slot.object.get();
+  o->order_ = next_order_++;
+  // Outside a build, objects made in the live scene are alive at once (components attach as added).
+  o->born_ = live_ && !building_;
+  ordered_.push_back(o);
+  ++live_count_;
+  index_add(by_name_, o->name_, o);
+  if (parent && &parent->scene() == this) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+    o->active_ = parent->active_ && o->active_self_;
+  }
+  return o;
+}
+
+Object* Scene::get(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  if (s.generation != id.generation || !s.object) return nullptr;
+  return s.object.get();
+}
+
+Object* Scene::find(std::string_view name) const {
+  auto it = by_name_.find(name);
+  if (it == by_name_.end()) return nullptr;
+  for (Object* o : it->second)
+    if (o->active_ && !o->destroyed_) return o;
+  return nullptr;
+}
+
+std::vector<Object*> Scene::find_all_by_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  if (tag == "Untagged") {
+    // The default tag is not indexed; it is rare to search for it.
+    for (Object* o : ordered_)
+      if (o && o->active_ && !o->destroyed_ && o->tag_ == tag) out.push_back(o);
+    return out;
+  }
+  auto it = by_tag_.find(tag);
+  if (it == by_tag_.end()) return out;
+  for (Object* o : it->second)
+    if (o->active_ && !o->destroyed_) out.push_back(o);
+  return out;
+}
+
+void Scene::index_add(Index& index, const std::string& key, Object* o) {
+  auto it = index.find(key);
+  if (it == index.end()) it = index.emplace(key, std::vector<Object*>{}).first;
+  // Buckets stay in creation order so that lookups are deterministic.
+  auto& v = it->second;
+  auto pos = std::upper_bound(v.begin(), v.end(), o,
+                              [](const Object* a, const Object* b) { return a->order_ < b->order_; });
+  v.insert(pos, o);
+}
+
+void Scene::index_remove(Index& index, const std::string& key, Object* o) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  auto& v = it->second;
+  v.erase(std::remove(v.begin(), v.end(), o), v.end());
+  if (v.empty()) index.erase(it);
+}
+
+void Scene::on_renamed(Object& o, const std::string& old_name) {
+  index_remove(by_name_, old_name, &o);
+  index_add(by_name_, o.name_, &o);
+}
+
+void Scene::on_retagged(Object& o, const std::string& old_tag) {
+  if (old_tag != "Untagged") index_remove(by_tag_, old_tag, &o);
+  if (o.tag_ != "Untagged") index_add(by_tag_, o.tag_, &o);
+}
+
+// --- copies -------------------------------------------------------------------
+
+Object* Scene::clone_tree(const Object& original, Object* parent, bool is_root) {
+  Object* o = create(is_root ? original.name_ + "(Clone)" : original.name_, nullptr);
+  o->born_ = false;  // brought to life once the whole tree exists
+  o->active_self_ = original.active_self_;
+  o->set_tag(original.tag_);
+  o->local_position_ = original.local_position_;
+  o->local_rotation_ = original.local_rotation_;
+  o->local_scale_ = original.local_scale_;
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  o->active_ = (parent ? parent->active_ : true) && o->active_self_;
+  for (const auto& c : original.components_) {
+    auto copy = c->clone();
+    copy->owner_ = o;
+    o->components_.push_back(std::move(copy));
+  }
+  for (const Object* ch : original.children_) clone_tree(*ch, o, false);
+  return o;
+}
+
+Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
+                           std::optional<Quat> rotation, Object* parent) {
+  Vec3 pos = position.value_or(original.position());
+  Quat rot = rotation.value_or(original.rotation());
+  bool was_building = building_;
+  building_ = true;  // no handlers while the tree is assembled
+  Object* root = clone_tree(original, nullptr, true);
+  if (parent && &parent->scene() == this) {
+    root->parent_ = parent;
+    parent->children_.push_back(root);
+  }
+  root->set_position(pos);
+  root->set_rotation(rot);
+  // Recompute activity down the tree now that the parent is known.
+  std::vector<Object*> stack{root};
+  while (!stack.empty()) {
+    Object* cur = stack.back();
+    stack.pop_back();
+    cur->active_ = (cur->parent_ ? cur->parent_->active_ : true) && cur->active_self_;
+    for (Object* ch : cur->children_) stack.push_back(ch);
+  }
+  building_ = was_building;
+  if (live_ && !building_) bring_to_life(*root);
+  return root;
+}
+
+void Scene::attach_all(Object& o) {
+  if (!o.born_) {
+    o.born_ = true;
+    for (auto& c : o.components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        b->list_index_ = behaviours_.size();
+        behaviours_.push_back(b);
+      }
+      c->attached_ = true;
+      c->on_attach();
+    }
+  }
+  for (Object* ch : o.children_) attach_all(*ch);
+}
+
+void Scene::bring_to_life(Object& root) {
+  attach_all(root);
+  activate_handlers(root);
+}
+
+// Runs creation and enable handlers for every active object of the subtree, parents first.
+void Scene::activate_handlers(Object& o) {
+  if (!o.active_ || o.destroyed_) return;
+  // Take a snapshot: handlers may add components or children.
+  std::vector<Component*> comps;
+  comps.reserve(o.components_.size());
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!o.active_) break;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (!b->created_) {
+        b->created_ = true;
+        guarded(*b, "on_create", [b] { b->on_create(); });
+      }
+      if (b->enabled_ && o.active_) {
+        guarded(*b, "on_enable", [b] { b->on_enable(); });
+        queue_start(*b);
+      }
+    }
+    notify_activity(*c);
+  }
+  std::vector<Object*> kids = o.children_;
+  for (Object* ch : kids) activate_handlers(*ch);
+}
+
+void Scene::deactivate_handlers(Object& o) {
+  end_sequences_of(o.id_);
+  for (auto& s : schedules_)
+    if (s.object == o.id_) s.dead = true;
+  for (auto& c : o.components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+      if (b->created_ && b->enabled_) guarded(*b, "on_disable", [b] { b->on_disable(); });
+    notify_activity(*c);
+  }
+}
+
+void Scene::notify_activity(Component& c) {
+  if (!c.attached_) return;
+  bool now_active = c.active_and_enabled();
+  if (now_active == c.was_active_) return;
+  c.was_active_ = now_active;
+  c.on_activity_changed(now_active);
+}
+
+void Scene::queue_start(Behaviour& b) {
+  if (b.started_ || b.start_queued_) return;
+  b.start_queued_ = true;
+  pending_starts_.push_back(&b);
+}
+
+void Scene::refresh_activity(Object& root) {
+  // Recompute the cached activity down the subtree and remember what changed.
+  std::vector<Object*> went_on, went_off;
+  std::vector<Object*> stack{&root};
+  while (!stack.empty()) {
+    Object* cur = stack.back();
+    stack.pop_back();
+    bool a = (cur->parent_ ? cur->parent_->active_ : true) && cur->active_self_;
+    if (a != cur->active_) {
+      cur->active_ = a;
+      (a ? went_on : went_off).push_back(cur);
+    }
+    for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(*it);
+  }
+  if (!live_ || building_) return;
+  for (Object* o : went_off)
+    if (o->born_ && !o->destroyed_) deactivate_handlers(*o);
+  for (Object* o : went_on) {
+    if (!o->born_ || o->destroyed_ || !o->active_) continue;
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (!o->active_) break;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (!b->created_) {
+          b->created_ = true;
+          guarded(*b, "on_create", [b] { b->on_create(); });
+        }
+        if (b->enabled_ && o->active_) {
+          guarded(*b, "on_enable", [b] { b->on_enable(); });
+          queue_start(*b);
+        }
+      }
+      notify_activity(*c);
+    }
+  }
+}
+
+void Scene::on_component_added(Object& o, Component& c) {
+  if (!live_ || building_ || !o.born_) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->list_index_ = behaviours_.size();
+    behaviours_.push_back(b);
+  }
+  c.attached_ = true;
+  c.on_attach();
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.active_) {
+    b->created_ = true;
+    guarded(*b, "on_create", [b] { b->on_create(); });
+    if (b->enabled_ && o.active_) {
+      guarded(*b, "on_enable", [b] { b->on_enable(); });
+      queue_start(*b);
+    }
+  }
+  notify_activity(c);
+}
+
+void Scene::on_enabled_changed(Component& c) {
+  if (!c.attached_ || !live_ || building_) return;
+  Object& o = c.object();
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.active_ && b->created_) {
+    if (b->enabled_) {
+      guarded(*b, "on_enable", [b] { b->on_enable(); });
+      queue_start(*b);
+    } else {
+      guarded(*b, "on_disable", [b] { b->on_disable(); });
+    }
+  }
+  notify_activity(c);
+}
+
+// --- destruction -------------------------------------------------------------
+
+void Scene::destroy(Object& object, float delay) {
+  if (&object.scene() != this) return;
+  destroy_queue_.push_back({object.id_, now() + std::max(0.0f, delay)});
+}
+
+void Scene::keep_across_reloads(Object& object) {
+  if (object.parent_) object.set_parent(nullptr, true);
+  object.keep_ = true;
+}
+
+void Scene::end_sequences_of(ObjectId id) {
+  for (auto& s : sequences_)
+    if (s.object == id) s.dead = true;
+}
+
+void Scene::destroy_now(Object& o) {
+  // Children first, so that every object of the subtree is released exactly once.
+  std::vector<Object*> kids = o.children_;
+  for (Object* ch : kids) destroy_now(*ch);
+  if (o.born_ && live_ && o.active_) {
+    for (auto& c : o.components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && b->enabled_)
+        guarded(*b, "on_disable", [b] { b->on_disable(); });
+  }
+  release_object(o);
+}
+
+// Frees an object: its sequences' frames first (they may refer to its behaviours), then its
+// components, then its slot.
+void Scene::release_object(Object& o) {
+  o.destroyed_ = true;
+  for (auto& s : sequences_)
+    if (s.object == o.id_ && s.handle) {
+      s.handle.destroy();
+      s.handle = {};
+      s.dead = true;
+    }
+  for (auto& s : schedules_)
+    if (s.object == o.id_) s.dead = true;
+  for (auto& c : o.components_) {
+    if (c->attached_) {
+      c->attached_ = false;
+      c->on_detach();
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (b->list_index_ < behaviours_.size() && behaviours_[b->list_index_] == b) {
+        behaviours_[b->list_index_] = nullptr;
+        behaviours_dirty_ = true;
+      }
+      if (b->start_queued_)
+        std::replace(pending_starts_.begin(), pending_starts_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+  }
+  if (o.parent_) {
+    auto& sib = o.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+    o.parent_ = nullptr;
+  }
+  for (Object* ch : o.children_) ch->parent_ = nullptr;
+  index_remove(by_name_, o.name_, &o);
+  if (o.tag_ != "Untagged") index_remove(by_tag_, o.tag_, &o);
+  std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<Object*>(nullptr));
+  ordered_dirty_ = true;
+  --live_count_;
+  Slot& slot = slots_[o.id_.index];
+  ++slot.generation;
+  free_slots_.push_back(o.id_.index);
+  slot.object.reset();
+}
+
+void Scene::end_of_frame(double t) {
+  // Destroy what is due (requests made by the handlers run here wait for the next frame).
+  if (!destroy_queue_.empty()) {
+    std::vector<DestroyRequest> due, later;
+    for (const auto& r : destroy_queue_) (r.due <= t ? due : later).push_back(r);
+    destroy_queue_ = std::move(later);
+    for (const auto& r : due)
+      if (Object* o = get(r.id)) destroy_now(*o);
+  }
+  // Drop finished sequences and cancelled schedules.
+  std::erase_if(sequences_, [](SequenceEntry& s) {
+    if (!s.dead) return false;
+    if (s.handle) s.handle.destroy();
+    return true;
+  });
+  std::erase_if(schedules_, [](const ScheduleEntry& s) { return s.dead; });
+  if (behaviours_dirty_) {
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->list_index_ = i;
+    behaviours_dirty_ = false;
+  }
+  if (ordered_dirty_) {
+    std::erase(ordered_, nullptr);
+    ordered_dirty_ = false;
+  }
+}
+
+void Scene::clear_for_reload() {
+  // Everything not kept goes at once; kept objects carry on untouched.
+  std::vector<Object*> roots;
+  for (Object* o : ordered_)
+    if (o && !o->parent_ && !o->keep_) roots.push_back(o);
+  for (Object* r : roots) destroy_now(*r);
+  destroy_queue_.erase(std::remove_if(destroy_queue_.begin(), destroy_queue_.end(),
+                                      [this](const DestroyRequest& r) { return get(r.id) == nullptr; }),
+                       destroy_queue_.end());
+  end_of_frame(-1e300);
+}
+
+// --- loading and passes ----------------------------------------------------------
+
+void Scene::begin_build() {
+  building_ = true;
+  build_from_order_ = next_order_;
+}
+
+void Scene::end_build() {
+  building_ = false;
+  if (!live_) return;
+  std::vector<Object*> fresh;
+  for (Object* o : ordered_)
+    if (o && o->order_ >= build_from_order_ && !o->born_) fresh.push_back(o);
+  for (Object* o : fresh) {
+    if (o->born_) continue;
+    Object* top = o;
+    while (top->parent_ && !top->parent_->born_) top = top->parent_;
+    attach_all(*top);
+  }
+  // Every creation handler of the scene, then (in run_pending_starts) every scene-start handler.
+  for (Object* o : fresh)
+    if (!o->parent_ || o->parent_->order_ < build_from_order_) activate_handlers(*o);
+}
+
+void Scene::run_pending_starts() {
+  if (pending_starts_.empty()) return;
+  std::vector<Behaviour*> batch;
+  batch.swap(pending_starts_);
+  for (Behaviour* b : batch) {
+    if (!b) continue;
+    b->start_queued_ = false;
+    if (b->started_ || !b->enabled_ || !b->object().active_ || b->object().destroyed_) continue;
+    b->started_ = true;
+    guarded(*b, "on_start", [b] { b->on_start(); });
+  }
+}
+
+void Scene::dispatch_step() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->enabled_ || !b->started_ || !b->owner_->active_) continue;
+    guarded(*b, "on_step", [b] { b->on_step(); });
+  }
+}
+
+void Scene::dispatch_frame() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->enabled_ || !b->started_ || !b->owner_->active_) continue;
+    guarded(*b, "on_frame", [b] { b->on_frame(); });
+  }
+}
+
+void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) {
+  if (!self.active_ || self.destroyed_ || !self.born_) return;
+  std::vector<Behaviour*> targets;
+  for (auto& c : self.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) targets.push_back(b);
+  for (Behaviour* b : targets) {
+    if (trigger)
+      guarded(*b, "on_trigger", [b, &contact] { b->on_trigger(contact); });
+    else
+      guarded(*b, "on_contact", [b, &contact] { b->on_contact(contact); });
+  }
+}
+
+void Scene::deliver_pointer_down(Object& self) {
+  if (!self.active_ || self.destroyed_ || !self.born_) return;
+  std::vector<Behaviour*> targets;
+  for (auto& c : self.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && b->enabled_) targets.push_back(b);
+  for (Behaviour* b : targets) guarded(*b, "on_pointer_down", [b] { b->on_pointer_down(); });
+}
+
+// --- schedules and sequences ------------------------------------------------------
+
+void Scene::start_sequence(Behaviour& b, std::string name, Sequence seq) {
+  Sequence::Handle h = seq.release();
+  if (!h) return;
+  Object& o = b.object();
+  if (!live_ || !o.active_ || o.destroyed_) {
+    h.destroy();
+    return;
+  }
+  sequences_.push_back({&b, o.id_, std::move(name), h, now(), false});
+  resume(sequences_.size() - 1, now());
+}
+
+void Scene::resume(size_t index, double t) {
+  Sequence::Handle h = sequences_[index].handle;
+  Behaviour* owner = sequences_[index].owner;
+  h.resume();
+  // The vector may have grown during the resume: look the entry up again.
+  SequenceEntry& e = sequences_[index];
+  if (h.done()) {
+    e.dead = true;
+    if (auto err = h.promise().error) {
+      h.promise().error = nullptr;
+      try {
+        std::rethrow_exception(err);
+      } catch (const HandlerStop&) {
+      } catch (const std::exception& ex) {
+        engine_->report_error(std::string("error in sequence ") + e.name + " of " + typeid(*owner).name() +
+                              ": " + ex.what());
+      } catch (...) {
+        engine_->report_error(std::string("error in sequence ") + e.name);
+      }
+    }
+    return;
+  }
+  e.resume_at = t + std::max(0.0f, h.promise().wait_seconds);
+}
+
+void Scene::stop_sequences(Behaviour& b, std::string_view name) {
+  for (auto& s : sequences_)
+    if (s.owner == &b && s.name == name) s.dead = true;
+}
+
+void Scene::tick_sequences(double t) {
+  const size_t n = sequences_.size();
+  for (size_t i = 0; i < n; ++i) {
+    SequenceEntry& s = sequences_[i];
+    if (s.dead || !s.handle || s.resume_at > t) continue;
+    resume(i, t);
+  }
+}
+
+void Scene::add_schedule(Behaviour& b, std::string name, float first_delay, float period,
+                         std::function<void()> fn) {
+  Object& o = b.object();
+  if (!live_ || !o.active_ || o.destroyed_) return;
+  schedules_.push_back({&b, o.id_, std::move(name), now() + std::max(0.0f, first_delay), period,
+                        std::make_unique<std::function<void()>>(std::move(fn)), false});
+}
+
+void Scene::cancel_schedules(Behaviour& b, std::optional<std::string_view> name) {
+  for (auto& s : schedules_)
+    if (s.owner == &b && (!name || s.name == *name)) s.dead = true;
+}
+
+void Scene::tick_schedules(double t) {
+  const size_t n = schedules_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Each call may add schedules (and grow the vector): index, never hold a reference.
+    int calls = 0;
+    while (!schedules_[i].dead && schedules_[i].next_due <= t) {
+      Behaviour* owner = schedules_[i].owner;
+      float period = schedules_[i].period;
+      // A period of 0 or less fires once per tick; long stalls catch up at most 1000 calls.
+      schedules_[i].next_due = period > 0 ? schedules_[i].next_due + period : t + 1e-9;
+      // The function lives on the heap, so it stays put while the vector grows.
+      std::function<void()>* fn = schedules_[i].fn.get();
+      guarded(*owner, "schedule", [fn] { (*fn)(); });
+      if (++calls >= 1000) {
+        schedules_[i].next_due = std::max(schedules_[i].next_due, t);
+        break;
+      }
+    }
+  }
+}
+
+size_t Scene::running_sequences() const {
+  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const SequenceEntry& s) { return !s.dead; }));
+}
+
+size_t Scene::running_schedules() const {
+  return static_cast<size_t>(std::count_if(schedules_.begin(), schedules_.end(), [](const ScheduleEntry& s) { return !s.dead; }));
+}
+
+}  // namespace bb

@@ -1,0 +1,174 @@
+#pragma once
+// The scene: owns every object, keeps the name and tag indexes, runs the handler passes,
+// the schedules and sequences, and the end-of-frame destruction point.
+//
+// Lookup rules:
+//   find(name)         an active object (itself and all ancestors active) with exactly that name;
+//                      the earliest such object when several match; nullptr when none.
+//   Object::child(n)   direct children only, active or not.
+//   find_all_by_tag(t) every active object with that tag, in creation order.
+//
+// Passes are safe against changes made during them: an object destroyed during a pass is still
+// there until the end of the frame; a behaviour created during a pass first runs in the next
+// pass; a schedule or sequence added during a tick first runs on the next tick.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+#include "engine/core/object_id.h"
+#include "engine/core/sequence.h"
+
+namespace bb {
+
+class Engine;
+
+class Scene {
+ public:
+  /// A live scene runs handlers; a template scene only holds originals to copy.
+  Scene(Engine& engine, bool live);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return *engine_; }
+  bool live() const { return live_; }
+
+  // --- objects ---
+  /// A new active object at the origin, top level or under `parent`.
+  Object* create(std::string name, Object* parent = nullptr);
+  /// The object behind an id, or nullptr once it is gone.
+  Object* get(ObjectId id) const;
+  Object* find(std::string_view name) const;
+  std::vector<Object*> find_all_by_tag(std::string_view tag) const;
+  /// The first component of type T on an active object, in creation order.
+  template <class T>
+  T* find_first() const {
+    for (Object* o : ordered_)
+      if (o && o->active())
+        if (T* t = o->get<T>()) return t;
+    return nullptr;
+  }
+  /// Every object (active or not) in creation order; entries may be null until the frame ends.
+  const std::vector<Object*>& objects() const { return ordered_; }
+  size_t object_count() const { return live_count_; }
+
+  /// A copy of `original` (and its children) named "<name>(Clone)". Position and rotation are
+  /// world values (the original's when not given); the copy goes under `parent` when given.
+  /// Its creation and enable handlers run before this returns.
+  Object* instantiate(const Object& original, std::optional<Vec3> position = std::nullopt,
+                      std::optional<Quat> rotation = std::nullopt, Object* parent = nullptr);
+  /// Destroys the object and its children at the end of the frame, or `delay` game seconds later.
+  void destroy(Object& object, float delay = 0);
+  /// The object (moved to the top level if needed) survives scene reloads.
+  void keep_across_reloads(Object& object);
+
+  // --- engine side: loading and the frame's passes ---
+  void begin_build();
+  void end_build();
+  bool building() const { return building_; }
+  void run_pending_starts();
+  void dispatch_step();
+  void dispatch_frame();
+  void tick_schedules(double now);
+  void tick_sequences(double now);
+  /// Destroys what is due, then drops finished sequences and cancelled schedules.
+  void end_of_frame(double now);
+  /// Destroys every object not kept across reloads, at once.
+  void clear_for_reload();
+  /// Delivers a new touch to every behaviour of an active object (enabled or not).
+  void deliver_contact(Object& self, const Contact& contact, bool trigger);
+  void deliver_pointer_down(Object& self);
+
+  // --- for Behaviour ---
+  void start_sequence(Behaviour& b, std::string name, Sequence seq);
+  void stop_sequences(Behaviour& b, std::string_view name);
+  void add_schedule(Behaviour& b, std::string name, float first_delay, float period,
+                    std::function<void()> fn);
+  void cancel_schedules(Behaviour& b, std::optional<std::string_view> name);
+  size_t running_sequences() const;
+  size_t running_schedules() const;
+
+  // --- for Object and Component ---
+  void on_renamed(Object& o, const std::string& old_name);
+  void on_retagged(Object& o, const std::string& old_tag);
+  void refresh_activity(Object& o);
+  void on_component_added(Object& o, Component& c);
+  void on_enabled_changed(Component& c);
+
+ private:
+  struct Slot {
+    std::unique_ptr<Object> object;
+    uint32_t generation = 0;
+  };
+  struct SequenceEntry {
+    Behaviour* owner;
+    ObjectId object;
+    std::string name;
+    Sequence::Handle handle;
+    double resume_at;
+    bool dead;
+  };
+  struct ScheduleEntry {
+    Behaviour* owner;
+    ObjectId object;
+    std::string name;
+    double next_due;
+    float period;
+    std::unique_ptr<std::function<void()>> fn;
+    bool dead;
+  };
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>>;
+
+  Object* clone_tree(const Object& original, Object* parent, bool is_root);
+  void bring_to_life(Object& root);
+  void attach_all(Object& o);
+  void activate_handlers(Object& o);
+  void deactivate_handlers(Object& o);
+  void notify_activity(Component& c);
+  void queue_start(Behaviour& b);
+  void end_sequences_of(ObjectId id);
+  void destroy_now(Object& o);
+  void release_object(Object& o);
+  void resume(size_t index, double now);
+  void index_add(Index& index, const std::string& key, Object* o);
+  void index_remove(Index& index, const std::string& key, Object* o);
+  template <class Fn>
+  void guarded(Behaviour& b, const char* handler, Fn&& fn);
+  double now() const;
+
+  Engine* engine_;
+  bool live_;
+  bool building_ = false;
+  uint64_t next_order_ = 0;
+  uint64_t build_from_order_ = 0;
+  size_t live_count_ = 0;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<Object*> ordered_;
+  bool ordered_dirty_ = false;
+  Index by_name_;
+  Index by_tag_;
+  std::vector<Behaviour*> behaviours_;
+  bool behaviours_dirty_ = false;
+  std::vector<Behaviour*> pending_starts_;
+  std::vector<SequenceEntry> sequences_;
+  std::vector<ScheduleEntry> schedules_;
+  struct DestroyRequest {
+    ObjectId id;
+    double due;
+  };
+  std::vector<DestroyRequest> destroy_queue_;
+};
+
+}  // namespace bb

@@ -1,0 +1,73 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace bb {
+
+namespace {
+uint64_t next_texture_id() {
+  static std::atomic<uint64_t> counter{1};
+  return counter.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+Texture::Texture() : id_(next_texture_id()) {}
+
+Texture::Texture(int w, int h, Color fill) : width(std::max(w, 0)), height(std::max(h, 0)), id_(next_texture_id()) {
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  const uint8_t px[4] = {to_byte(fill.r), to_byte(fill.g), to_byte(fill.b), to_byte(fill.a)};
+  for (size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+Texture::Texture(const Texture& o)
+    : width(o.width), height(o.height), pixels(o.pixels), filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps),
+      id_(next_texture_id()) {}
+Texture::Texture(Texture&& o) noexcept
+    : width(o.width), height(o.height), pixels(std::move(o.pixels)), filter(o.filter), wrap(o.wrap),
+      mipmaps(o.mipmaps), id_(next_texture_id()) {}
+Texture& Texture::operator=(const Texture& o) {
+  if (this != &o) {
+    width = o.width;
+    height = o.height;
+    pixels = o.pixels;
+    filter = o.filter;
+    wrap = o.wrap;
+    mipmaps = o.mipmaps;
+    id_ = next_texture_id();
+  }
+  return *this;
+}
+Texture& Texture::operator=(Texture&& o) noexcept {
+  if (this != &o) {
+    width = o.width;
+    height = o.height;
+    pixels = std::move(o.pixels);
+    filter = o.filter;
+    wrap = o.wrap;
+    mipmaps = o.mipmaps;
+    id_ = next_texture_id();
+  }
+  return *this;
+}
+
+bool Texture::valid() const {
+  return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+void Texture::set(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width || y >= height || !valid()) return;
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  pixels[i] = to_byte(c.r);
+  pixels[i + 1] = to_byte(c.g);
+  pixels[i + 2] = to_byte(c.b);
+  pixels[i + 3] = to_byte(c.a);
+}
+
+Color Texture::get(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || !valid()) return {0, 0, 0, 0};
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, pixels[i + 3] / 255.0f};
+}
+
+}  // namespace bb

@@ -1,0 +1,122 @@
+// Lookup rules and template copies.
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+namespace bb::test {
+namespace {
+
+TEST(Lookup, FindByNameSeesActiveObjectsOnlyWhileChildLookupSeesAll) {
+  Object *menu = nullptr, *tutorial = nullptr, *bar = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    menu = s.create("Main Menu");
+    tutorial = s.create("Tutorial", menu);
+    Object* gui = s.create("GUI Settings");
+    bar = s.create("Power Bar", gui);
+    bar->set_active(false);
+    s.create("Life", bar);  // active itself, hidden by its inactive parent
+  });
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  for (auto [name, found] : {Case{"Main Menu", true}, Case{"Tutorial", true}, Case{"Power Bar", false},
+                              Case{"Life", false}, Case{"GUI Settings", true}, Case{"Nobody", false}}) {
+    EXPECT_EQ(e->scene().find(name) != nullptr, found) << name;
+  }
+  tutorial->set_active(false);
+  EXPECT_EQ(e->scene().find("Tutorial"), nullptr);
+  EXPECT_EQ(menu->child("Tutorial"), tutorial);  // child lookup ignores activity
+  menu->set_active(false);
+  EXPECT_EQ(menu->child("Tutorial"), tutorial);
+  bar->set_active(true);
+  EXPECT_EQ(e->scene().find("Life")->parent(), bar);
+  EXPECT_EQ(bar->child("Nope"), nullptr);
+}
+
+TEST(Lookup, SameNameReturnsTheEarliestActiveAndRenameMovesTheIndex) {
+  Object *a = nullptr, *b = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    a = s.create("1");
+    b = s.create("1");
+  });
+  EXPECT_EQ(e->scene().find("1"), a);
+  a->set_active(false);
+  EXPECT_EQ(e->scene().find("1"), b);
+  b->set_name("Player");
+  EXPECT_EQ(e->scene().find("1"), nullptr);
+  EXPECT_EQ(e->scene().find("Player"), b);
+}
+
+TEST(Lookup, FindAllByTagReturnsActiveObjectsInCreationOrder) {
+  auto e = make_engine([&](Scene& s) {
+    s.create("P1")->set_tag("Player");
+    s.create("P2")->set_tag("Player");
+    Object* off = s.create("P3");
+    off->set_tag("Player");
+    off->set_active(false);
+    s.create("Plain");
+  });
+  auto players = e->scene().find_all_by_tag("Player");
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0]->name(), "P1");
+  EXPECT_EQ(players[1]->name(), "P2");
+  EXPECT_EQ(e->scene().find_all_by_tag("Untagged").size(), 1u);
+  e->scene().find("P1")->set_tag("");  // no tag means "Untagged"
+  EXPECT_EQ(e->scene().find("P1")->tag(), "Untagged");
+  EXPECT_EQ(e->scene().find_all_by_tag("Player").size(), 1u);
+}
+
+TEST(Templates, CopiesAreNamedWithCloneOncePerGeneration) {
+  Log log;
+  auto e = make_engine([&](Scene&) {});
+  e->resources().add_template("Row1", [&](Object& root) {
+    root.set_tag("Cubes");
+    root.add<Recorder>(&log);
+    e->resources().template_object("Row1");  // re-entrant lookup during build is harmless
+    root.scene().create("Obstacle", &root);
+  });
+  Object* original = e->resources().template_object("Row1");
+  ASSERT_NE(original, nullptr);
+  EXPECT_TRUE(log.empty());  // originals never run handlers
+  EXPECT_EQ(e->scene().find("Row1"), nullptr);  // nor are they found in the scene
+
+  Object* copy = e->scene().instantiate(*original, Vec3{3, 2.5f, 2}, Quat{});
+  EXPECT_EQ(copy->name(), "Row1(Clone)");
+  EXPECT_EQ(copy->tag(), "Cubes");
+  EXPECT_NE(copy->child("Obstacle"), nullptr);
+  EXPECT_EQ(copy->position(), (Vec3{3, 2.5f, 2}));
+  EXPECT_EQ(log, (Log{"Row1(Clone):create", "Row1(Clone):enable"}));  // before instantiate returns
+
+  Object* copy2 = e->scene().instantiate(*copy);
+  EXPECT_EQ(copy2->name(), "Row1(Clone)(Clone)");
+  EXPECT_EQ(e->resources().template_object("Nope"), nullptr);
+}
+
+TEST(Templates, CopyOfAnInactiveTemplateStaysInactiveUntilActivated) {
+  Log log;
+  auto e = make_engine([&](Scene&) {});
+  e->resources().add_template("Ufo", [&](Object& root) {
+    root.add<Recorder>(&log);
+    root.set_active(false);
+  });
+  Object* copy = e->scene().instantiate(*e->resources().template_object("Ufo"));
+  EXPECT_FALSE(copy->active());
+  EXPECT_TRUE(log.empty());
+  copy->set_active(true);
+  EXPECT_EQ(log, (Log{"Ufo(Clone):create", "Ufo(Clone):enable"}));
+}
+
+TEST(Lookup, FirstComponentOfATypeIsOnAnActiveObject) {
+  Log log;
+  auto e = make_engine([&](Scene& s) {
+    Object* a = s.create("A");
+    a->add<Recorder>(&log);
+    a->set_active(false);
+    s.create("B")->add<Recorder>(&log);
+  });
+  EXPECT_EQ(&e->scene().find_first<Recorder>()->object(), e->scene().find("B"));
+}
+
+}  // namespace
+}  // namespace bb::test
