@@ -1,0 +1,124 @@
+#include "engine/input/input.h"
+
+namespace bb {
+
+void Input::queue_key(std::string key, bool down) { queue_.push_back({Event::key, std::move(key), down, {}}); }
+void Input::queue_pointer(bool down, Vec2 pos) { queue_.push_back({Event::pointer, {}, down, pos}); }
+void Input::queue_pointer_move(Vec2 pos) { queue_.push_back({Event::move, {}, false, pos}); }
+void Input::queue_button(std::string name, bool down) {
+  queue_.push_back({Event::button, std::move(name), down, {}});
+}
+void Input::simulate_key_press(std::string key) { simulated_press_.push_back(std::move(key)); }
+
+void Input::bind_key(std::string button, std::string key) { bindings_.emplace(std::move(button), std::move(key)); }
+
+void Input::set_touch_zone(int index, ScreenRect rect) {
+  if (rect.w <= 0 || rect.h <= 0) {
+    zones_.erase(index);
+    return;
+  }
+  zones_[index].rect = rect;
+}
+
+int Input::zone_at(Vec2 p) const {
+  int best = -1;
+  for (const auto& [i, z] : zones_)
+    if (z.rect.contains(p) && (best < 0 || i < best)) best = i;
+  return best;
+}
+
+void Input::apply(const Event& e) {
+  switch (e.kind) {
+    case Event::key:
+      if (e.down) {
+        if (keys_held_.insert(e.name).second) keys_down_frame_.insert(e.name);
+      } else {
+        keys_held_.erase(e.name);
+      }
+      break;
+    case Event::button:
+      if (e.down) {
+        if (buttons_held_.insert(e.name).second) buttons_down_frame_.insert(e.name);
+      } else {
+        buttons_held_.erase(e.name);
+      }
+      break;
+    case Event::move:
+      pointer_pos_ = e.pos;
+      break;
+    case Event::pointer:
+      pointer_pos_ = e.pos;
+      if (e.down && !pointer_held_) {
+        pointer_held_ = true;
+        pointer_down_frame_ = true;
+        press_zone_ = zone_at(e.pos);
+        if (press_zone_ >= 0) zones_[press_zone_].began = true;
+      } else if (!e.down && pointer_held_) {
+        pointer_held_ = false;
+        pointer_up_frame_ = true;
+        if (press_zone_ >= 0 && zone_at(e.pos) == press_zone_) zones_[press_zone_].tap = true;
+        press_zone_ = -1;
+      }
+      break;
+  }
+}
+
+void Input::input_phase(Engine&) {
+  keys_down_frame_.clear();
+  buttons_down_frame_.clear();
+  pointer_down_frame_ = pointer_up_frame_ = false;
+  for (auto& [i, z] : zones_) z.tap = z.began = false;
+  // A simulated press lasts one frame: last frame's presses are released now.
+  for (auto& k : simulated_release_) keys_held_.erase(k);
+  simulated_release_.clear();
+  for (auto& k : simulated_press_) {
+    if (keys_held_.insert(k).second) keys_down_frame_.insert(k);
+    simulated_release_.push_back(k);
+  }
+  simulated_press_.clear();
+  std::vector<Event> events;
+  events.swap(queue_);
+  for (const auto& e : events) apply(e);
+}
+
+void Input::before_reload(Engine&) {
+  // A reload keeps what is physically held, but a press never carries into the new scene's frame.
+  keys_down_frame_.clear();
+  buttons_down_frame_.clear();
+  pointer_down_frame_ = false;
+}
+
+bool Input::button_went_down(std::string_view name) const {
+  std::string n(name);
+  if (buttons_down_frame_.count(n)) return true;
+  auto [a, b] = bindings_.equal_range(n);
+  for (auto it = a; it != b; ++it)
+    if (keys_down_frame_.count(it->second)) return true;
+  return false;
+}
+
+bool Input::button_held(std::string_view name) const {
+  std::string n(name);
+  if (buttons_held_.count(n)) return true;
+  auto [a, b] = bindings_.equal_range(n);
+  for (auto it = a; it != b; ++it)
+    if (keys_held_.count(it->second)) return true;
+  return false;
+}
+
+bool Input::zone_tap(int index) const {
+  auto it = zones_.find(index);
+  return it != zones_.end() && it->second.tap;
+}
+
+bool Input::zone_press_began(int index) const {
+  auto it = zones_.find(index);
+  return it != zones_.end() && it->second.began;
+}
+
+bool Input::zone_held(int index) const {
+  auto it = zones_.find(index);
+  return pointer_held_ && press_zone_ == index && it != zones_.end() && it->second.rect.contains(pointer_pos_);
+}
+
+}  // namespace bb
