@@ -72,6 +72,7 @@ class Behaviour : public Component {
   bool created_ = false;
   bool started_ = false;
   bool start_queued_ = false;
+  bool ready_ = false;  // enabled, started and on an active object: runs in the step and frame passes
   size_t list_index_ = static_cast<size_t>(-1);  // place in the scene's behaviour list
 };
 

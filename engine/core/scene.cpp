@@ -35,10 +35,10 @@ Scene::~Scene() {
 
 double Scene::now() const { return engine_->time().game_time; }
 
-template <class Fn>
-void Scene::guarded(Behaviour& b, const char* handler, Fn&& fn) {
+// Called from inside a catch block: sorts the exception in flight.
+void Scene::handler_failed(Behaviour& b, const char* handler) {
   try {
-    fn();
+    throw;
   } catch (const HandlerStop&) {
     // A needed object is missing: the handler stops at that step.
   } catch (const std::exception& e) {
@@ -46,6 +46,15 @@ void Scene::guarded(Behaviour& b, const char* handler, Fn&& fn) {
                           b.object().name() + "\": " + e.what());
   } catch (...) {
     engine_->report_error(std::string("error in ") + typeid(b).name() + "::" + handler);
+  }
+}
+
+template <class Fn>
+void Scene::guarded(Behaviour& b, const char* handler, Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    handler_failed(b, handler);
   }
 }
 
@@ -249,6 +258,15 @@ void Scene::notify_activity(Component& c) {
   c.on_activity_changed(now_active);
 }
 
+void Scene::update_ready(Behaviour& b) {
+  b.ready_ = b.enabled_ && b.started_ && b.owner_->active_ && !b.owner_->destroyed_;
+}
+
+void Scene::update_ready_all(Object& o) {
+  for (auto& c : o.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) update_ready(*b);
+}
+
 void Scene::queue_start(Behaviour& b) {
   if (b.started_ || b.start_queued_) return;
   b.start_queued_ = true;
@@ -269,6 +287,8 @@ void Scene::refresh_activity(Object& root) {
     }
     for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(*it);
   }
+  for (Object* o : went_on) update_ready_all(*o);
+  for (Object* o : went_off) update_ready_all(*o);
   if (!live_ || building_) return;
   for (Object* o : went_off)
     if (o->born_ && !o->destroyed_) deactivate_handlers(*o);
@@ -313,6 +333,7 @@ void Scene::on_component_added(Object& o, Component& c) {
 }
 
 void Scene::on_enabled_changed(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) update_ready(*b);
   if (!c.attached_ || !live_ || building_) return;
   Object& o = c.object();
   if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.active_ && b->created_) {
@@ -373,6 +394,7 @@ void Scene::release_object(Object& o) {
       c->on_detach();
     }
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      b->ready_ = false;
       if (b->list_index_ < behaviours_.size() && behaviours_[b->list_index_] == b) {
         behaviours_[b->list_index_] = nullptr;
         behaviours_dirty_ = true;
@@ -470,6 +492,7 @@ void Scene::run_pending_starts() {
     b->start_queued_ = false;
     if (b->started_ || !b->enabled_ || !b->object().active_ || b->object().destroyed_) continue;
     b->started_ = true;
+    update_ready(*b);
     guarded(*b, "on_start", [b] { b->on_start(); });
   }
 }
@@ -478,8 +501,13 @@ void Scene::dispatch_step() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->enabled_ || !b->started_ || !b->owner_->active_) continue;
-    guarded(*b, "on_step", [b] { b->on_step(); });
+    if (!b || !b->ready_) continue;
+    // The try is written out here (not through guarded) so the hot loop stays tight.
+    try {
+      b->on_step();
+    } catch (...) {
+      handler_failed(*b, "on_step");
+    }
   }
 }
 
@@ -487,8 +515,12 @@ void Scene::dispatch_frame() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->enabled_ || !b->started_ || !b->owner_->active_) continue;
-    guarded(*b, "on_frame", [b] { b->on_frame(); });
+    if (!b || !b->ready_) continue;
+    try {
+      b->on_frame();
+    } catch (...) {
+      handler_failed(*b, "on_frame");
+    }
   }
 }
 

@@ -137,12 +137,15 @@ class Scene {
   void deactivate_handlers(Object& o);
   void notify_activity(Component& c);
   void queue_start(Behaviour& b);
+  static void update_ready(Behaviour& b);
+  void update_ready_all(Object& o);
   void end_sequences_of(ObjectId id);
   void destroy_now(Object& o);
   void release_object(Object& o);
   void resume(size_t index, double now);
   void index_add(Index& index, const std::string& key, Object* o);
   void index_remove(Index& index, const std::string& key, Object* o);
+  void handler_failed(Behaviour& b, const char* handler);
   template <class Fn>
   void guarded(Behaviour& b, const char* handler, Fn&& fn);
   double now() const;

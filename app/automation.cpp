@@ -1,0 +1,189 @@
+#include "app/automation.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/driver.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace bb::app {
+
+namespace {
+
+bool parse_int(const std::string& s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && p == s.data() + s.size();
+}
+
+bool parse_float(const std::string& s, float& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(out);
+}
+
+std::string fixed3(double v) {
+  char buf[64];
+  if (std::fabs(v) < 0.0005) v = 0;  // no "-0.000"
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+bool want(const std::vector<std::string>& w, size_t n, const char* usage, std::string& error) {
+  if (w.size() == n) return true;
+  error = std::string("usage: ") + usage;
+  return false;
+}
+
+}  // namespace
+
+std::string format_float(float v) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc{} ? std::string(buf, p) : "0";
+}
+
+Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out_(out) {
+  add("seed", [this](const auto& w, std::string& e) {
+    long n;
+    if (!want(w, 2, "seed N", e)) return false;
+    if (!parse_int(w[1], n) || n < 0) return e = "seed needs a whole number, not \"" + w[1] + "\"", false;
+    driver_.engine().random().reseed(static_cast<uint64_t>(n));
+    return true;
+  });
+  add("load", [this](const auto& w, std::string& e) {
+    if (!want(w, 2, "load SCENE", e)) return false;
+    if (!driver_.load(w[1])) return e = "no scene named \"" + w[1] + "\"", false;
+    return true;
+  });
+  add("frames", [this](const auto& w, std::string& e) {
+    long n;
+    if (!want(w, 2, "frames N", e)) return false;
+    if (!parse_int(w[1], n) || n < 0 || n > 100'000'000)
+      return e = "frames needs a whole number of frames, not \"" + w[1] + "\"", false;
+    return run_frames(n, e);
+  });
+  add("seconds", [this](const auto& w, std::string& e) {
+    float s;
+    if (!want(w, 2, "seconds S", e)) return false;
+    if (!parse_float(w[1], s) || s < 0 || s > 1e6f)
+      return e = "seconds needs a number of seconds, not \"" + w[1] + "\"", false;
+    if (!driver_.windowed()) return run_frames(std::lround(static_cast<double>(s) * 60.0), e);
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+    while (std::chrono::steady_clock::now() < until)
+      if (!driver_.frame()) return quit_ = true, true;
+    return true;
+  });
+  add("key", [this](const auto& w, std::string& e) {
+    if (!want(w, 3, "key down|up|tap KEY", e)) return false;
+    const std::string& how = w[1];
+    std::string key = w[2];
+    Input& in = driver_.input();
+    if (how == "down") in.queue_key(key, true);
+    else if (how == "up") in.queue_key(key, false);
+    else if (how == "tap") {
+      in.queue_key(key, true);
+      driver_.release_after_next_frame([&in, key] { in.queue_key(key, false); });
+    } else return e = "key needs down, up or tap, not \"" + how + "\"", false;
+    return true;
+  });
+  add("pointer", [this](const auto& w, std::string& e) {
+    if (!want(w, 4, "pointer down|up|move X Y", e)) return false;
+    float x, y;
+    if (!parse_float(w[2], x) || !parse_float(w[3], y))
+      return e = "pointer needs X and Y in pixels", false;
+    Input& in = driver_.input();
+    if (w[1] == "down") in.queue_pointer(true, {x, y});
+    else if (w[1] == "up") in.queue_pointer(false, {x, y});
+    else if (w[1] == "move") in.queue_pointer_move({x, y});
+    else return e = "pointer needs down, up or move, not \"" + w[1] + "\"", false;
+    return true;
+  });
+  add("set", [this](const auto& w, std::string& e) {
+    if (w.size() != 4 || w[1] != "setting") return e = "usage: set setting KEY VALUE", false;
+    const std::string& v = w[3];
+    if (v.find('.') != std::string::npos) {
+      float f;
+      if (!parse_float(v, f)) return e = "\"" + v + "\" is not a number", false;
+      driver_.settings().set_float(w[2], f);
+    } else {
+      long n;
+      if (!parse_int(v, n) || n < INT32_MIN || n > INT32_MAX)
+        return e = "\"" + v + "\" is not a whole number (write a decimal point for a float)", false;
+      driver_.settings().set_int(w[2], static_cast<int>(n));
+    }
+    return true;
+  });
+  add("print", [this](const auto& w, std::string& e) {
+    if (w.size() < 2) return e = "usage: print setting KEY | settings | object NAME | time", false;
+    const std::string& what = w[1];
+    SettingsStore& st = driver_.settings();
+    if (what == "setting") {
+      if (!want(w, 3, "print setting KEY", e)) return false;
+      bool is_float = false;
+      for (const auto& en : st.entries())
+        if (en.key == w[2]) is_float = en.kind == SettingsStore::Kind::Float;
+      out_ << "setting " << w[2] << " = "
+           << (is_float ? format_float(st.get_float(w[2])) : std::to_string(st.get_int(w[2]))) << "\n";
+    } else if (what == "settings") {
+      if (!want(w, 2, "print settings", e)) return false;
+      for (const auto& en : st.entries())
+        out_ << "setting " << en.key << " = "
+             << (en.kind == SettingsStore::Kind::Float ? format_float(en.float_value)
+                                                       : std::to_string(en.int_value))
+             << "\n";
+    } else if (what == "object") {
+      if (!want(w, 3, "print object NAME", e)) return false;
+      Object* o = find_any(w[2]);
+      if (!o) {
+        out_ << "object " << w[2] << " missing\n";
+      } else {
+        Vec3 p = o->position();
+        out_ << "object " << w[2] << " active=" << (o->active() ? 1 : 0) << " tag=" << o->tag() << " position=("
+             << fixed3(p.x) << ", " << fixed3(p.y) << ", " << fixed3(p.z) << ")\n";
+      }
+    } else if (what == "time") {
+      if (!want(w, 2, "print time", e)) return false;
+      Time& t = driver_.engine().time();
+      out_ << "time " << fixed3(t.game_time) << " scale " << format_float(t.scale) << "\n";
+    } else {
+      return e = "cannot print \"" + what + "\"", false;
+    }
+    return true;
+  });
+  add("quit", [this](const auto& w, std::string& e) {
+    if (!want(w, 1, "quit", e)) return false;
+    quit_ = true;
+    return true;
+  });
+}
+
+bool Automation::run(const std::vector<std::string>& words, std::string& error) {
+  auto it = commands_.find(words[0]);
+  if (it == commands_.end()) {
+    error = "unknown command \"" + words[0] + "\"";
+    return false;
+  }
+  return it->second(words, error);
+}
+
+bool Automation::run_frames(long n, std::string&) {
+  for (long i = 0; i < n; ++i)
+    if (!driver_.frame()) {
+      quit_ = true;
+      break;
+    }
+  return true;
+}
+
+Object* Automation::find_any(const std::string& name) const {
+  Scene& s = driver_.engine().scene();
+  if (Object* o = s.find(name)) return o;
+  // Also report inactive objects (as active=0).
+  for (Object* o : s.objects())
+    if (o && o->name() == name) return o;
+  return nullptr;
+}
+
+}  // namespace bb::app

@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace bb {
+class Object;
+}
+
+namespace bb::app {
+
+class Driver;
+
+/// Executes automation commands against a running game (docs/automation.md).
+class Automation {
+ public:
+  Automation(Driver& driver, std::ostream& out);
+  /// Runs one command (already split into words). False with `error` set for a bad command.
+  bool run(const std::vector<std::string>& words, std::string& error);
+  bool quit_requested() const { return quit_; }
+
+ private:
+  using Handler = std::function<bool(const std::vector<std::string>&, std::string&)>;
+  void add(std::string verb, Handler h) { commands_[std::move(verb)] = std::move(h); }
+  bool run_frames(long n, std::string& error);
+  Object* find_any(const std::string& name) const;
+
+  Driver& driver_;
+  std::ostream& out_;
+  std::map<std::string, Handler> commands_;
+  bool quit_ = false;
+};
+
+/// Shortest text that reads back as the same float ("0.5", "125.7", "3").
+std::string format_float(float v);
+
+}  // namespace bb::app

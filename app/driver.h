@@ -1,0 +1,67 @@
+#pragma once
+// The running game: the engine with its platform systems and the scene content, driven one frame
+// at a time by the desktop loop, the headless runner, automation scripts and the autopilot.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/store/settings_store.h"
+
+namespace bb::app {
+
+class Platform;
+
+class Driver {
+ public:
+  /// Builds the engine. `platform` is the desktop window, or nullptr for a headless run.
+  Driver(const Options& options, std::unique_ptr<Platform> platform);
+  ~Driver();
+
+  Engine& engine() { return *engine_; }
+  Input& input() { return *input_; }
+  SettingsStore& settings();
+  bool windowed() const { return platform_ != nullptr; }
+  Platform* platform() { return platform_.get(); }
+
+  /// Loads a scene by name; false when there is none.
+  bool load(const std::string& scene);
+  /// Runs one frame: 1/60 s headless, the measured (capped) frame time in a window.
+  /// Returns false when the window was closed.
+  bool frame();
+  /// Releases a key or virtual button after the next frame (the second half of a "tap").
+  void release_after_next_frame(std::function<void()> release);
+  /// Called before every frame (the autopilot reads the scene here and presses its inputs).
+  void set_before_frame(std::function<void()> hook) { before_frame_ = std::move(hook); }
+  /// Flushes the settings store and tells every system the program ends.
+  void shutdown();
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Platform> platform_;
+  Input* input_ = nullptr;
+  std::vector<std::function<void()>> pending_release_;
+  std::function<void()> before_frame_;
+};
+
+/// What a windowed run adds: the window, its events and the frame pacing.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  /// Adds the platform's systems (renderer, audio device) to the engine.
+  virtual void install(Engine& engine) = 0;
+  /// Feeds window events to input; false when the window was closed.
+  virtual bool poll(Engine& engine, Input& input) = 0;
+  /// Seconds since the last call (real time).
+  virtual double frame_time() = 0;
+  /// Presents the frame and waits so that frames run at most 60 times a second.
+  virtual void present(Engine& engine) = 0;
+  /// Saves the last frame as PNG; false with a message when it cannot.
+  virtual bool screenshot(Engine& engine, const std::string& path, std::string& error) = 0;
+};
+
+}  // namespace bb::app

@@ -1,0 +1,120 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace bb::app {
+
+namespace {
+
+template <class T>
+bool parse_number(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && p == s.data() + s.size();
+}
+
+bool parse_double(std::string_view s, double& out) {
+  try {
+    size_t used = 0;
+    std::string str(s);
+    out = std::stod(str, &used);
+    return used == str.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: blockbeat [options]\n"
+         "  --headless            run without window or audio device (fixed 1/60 s frames)\n"
+         "  --script FILE         run an automation script (\"-\" reads standard input)\n"
+         "  --seed N              seed of the random generator (default 1)\n"
+         "  --data-dir DIR        folder for the settings store (default: XDG data home)\n"
+         "  --scene NAME          scene to open (default main)\n"
+         "  --frames N            headless without a script: frames to run (default 600)\n"
+         "  --size WxH            window size, or the simulated screen when headless (default 1280x720)\n"
+         "  --autopilot           let the autopilot play one run (with --headless: print its result)\n"
+         "  --level N             autopilot: level to play (0 endless, 1-16, 100 extreme)\n"
+         "  --seconds T           autopilot: game seconds to play at most (default 60)\n"
+         "  --help                show this text\n"
+         "The data folder can also be set with the BLOCKBEAT_DATA_DIR environment variable.\n";
+}
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = "option " + std::string(a) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--script") {
+      if (!value(v)) return std::nullopt;
+      o.script = std::string(v);
+    } else if (a == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.data_dir = std::string(v);
+    } else if (a == "--scene") {
+      if (!value(v)) return std::nullopt;
+      o.scene = std::string(v);
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.seed)) {
+        error = "--seed needs a whole number, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+      o.seed_given = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of frames, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.level)) {
+        error = "--level needs a level number, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_double(v, o.seconds) || !(o.seconds >= 0) || o.seconds > 1e6) {
+        error = "--seconds needs a number of seconds, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      if (x == std::string_view::npos || !parse_number(v.substr(0, x), o.width) ||
+          !parse_number(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
+          o.height > 16384) {
+        error = "--size needs WIDTHxHEIGHT in pixels, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option \"" + std::string(a) + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace bb::app

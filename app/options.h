@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bb::app {
+
+/// Command-line options of `blockbeat`. See `blockbeat --help`.
+struct Options {
+  bool headless = false;
+  bool help = false;
+  uint64_t seed = 1;
+  bool seed_given = false;
+  std::optional<std::string> script;    ///< a file, or "-" for standard input
+  std::optional<std::string> data_dir;
+  std::string scene = "sample";
+  int frames = -1;                      ///< headless without a script: frames to run (default 600)
+  int width = 1280, height = 720;       ///< window size (headless: the simulated screen)
+  // Autopilot runs.
+  bool autopilot = false;
+  int level = 0;
+  double seconds = 60;
+};
+
+/// Parses argv. On a bad argument returns nothing and sets `error` to a one-line message.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+
+/// The text printed by --help.
+std::string usage();
+
+}  // namespace bb::app

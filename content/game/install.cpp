@@ -1,0 +1,10 @@
+#include "content/game/install.h"
+
+#include "content/game/sample_scene.h"
+#include "engine/core/engine.h"
+
+namespace bb::content {
+
+void install_content(Engine& engine) { engine.register_scene("sample", build_sample_scene); }
+
+}  // namespace bb::content
