@@ -123,10 +123,12 @@ class SettingsStore {
   bool reattach();
 
   Map values_;
-  std::vector<std::string> dirty_;  ///< keys in the order they first became dirty
+  // Entries in the order they first became dirty. Map nodes never move and are never erased.
+  std::vector<Map::value_type*> dirty_;
   std::unique_ptr<store_detail::SettingsFile> file_;
   std::filesystem::path path_;
   Origin origin_ = Origin::MemoryOnly;
+  bool keeps_file_ = false;  ///< has (or lost and retries to get back) a file; false for memory only
   std::uint64_t commits_ = 0;
   bool failing_ = false;  ///< the last flush failed (its line is logged; the next ones stay quiet)
   std::optional<double> last_due_flush_;

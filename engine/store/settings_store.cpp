@@ -1,0 +1,254 @@
+#include "engine/store/settings_store.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/store/settings_file.h"
+
+namespace bb {
+
+namespace fs = std::filesystem;
+using store_detail::OpenProblem;
+using store_detail::SettingsFile;
+using store_detail::StoredValue;
+
+namespace {
+
+// The outcome of trying to get a usable store file at a path, recovering from a bad one.
+struct Attached {
+  std::unique_ptr<SettingsFile> file;
+  std::vector<StoredValue> values;
+  int skipped_rows = 0;
+  SettingsStore::Origin origin = SettingsStore::Origin::MemoryOnly;
+  fs::path moved_to;    // where an unreadable file went (Replaced)
+  std::string reason;   // why that file was unreadable (Replaced)
+  std::string failure;  // why no file could be had (MemoryOnly), phrased for a log line
+};
+
+Attached attach(const fs::path& path, std::uint64_t* commits) {
+  Attached a;
+  store_detail::OpenResult r = SettingsFile::open(path, commits);
+  if (r.file) {
+    a.file = std::move(r.file);
+    a.values = std::move(r.values);
+    a.skipped_rows = r.skipped_rows;
+    a.origin = r.created ? SettingsStore::Origin::Created : SettingsStore::Origin::Loaded;
+    return a;
+  }
+  const std::string where = path.string();
+  switch (r.problem) {
+    case OpenProblem::InUse:
+      a.failure = where + " is in use by another program (" + r.reason + ")";
+      return a;
+    case OpenProblem::CannotCreate:
+    case OpenProblem::None:
+      a.failure = "could not create " + where + " (" + r.reason + ")";
+      return a;
+    case OpenProblem::Unreadable:
+      break;
+  }
+  std::string error;
+  const fs::path moved = store_detail::move_aside(path, error);
+  if (moved.empty()) {
+    a.failure = "could not read " + where + " (" + r.reason + ") and could not move it aside (" +
+                error + "); left it as it was";
+    return a;
+  }
+  store_detail::OpenResult fresh = SettingsFile::open(path, commits);
+  if (!fresh.file) {
+    a.failure = "could not read " + where + " (" + r.reason + "); moved it to " + moved.string() +
+                " but could not create a fresh file (" + fresh.reason + ")";
+    return a;
+  }
+  a.file = std::move(fresh.file);
+  a.values = std::move(fresh.values);  // empty unless a store appeared there meanwhile
+  a.origin = SettingsStore::Origin::Replaced;
+  a.moved_to = moved;
+  a.reason = std::move(r.reason);
+  return a;
+}
+
+int to_int(SettingsStore::Kind kind, std::uint32_t bits) {
+  if (kind == SettingsStore::Kind::Int) return std::bit_cast<std::int32_t>(bits);
+  const float f = std::bit_cast<float>(bits);
+  // Truncate toward zero; outside the int range the cast is undefined, so saturate.
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (f <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(f);
+}
+
+float to_float(SettingsStore::Kind kind, std::uint32_t bits) {
+  if (kind == SettingsStore::Kind::Float) return std::bit_cast<float>(bits);
+  return static_cast<float>(std::bit_cast<std::int32_t>(bits));
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::~SettingsStore() { flush(); }
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
+  std::unique_ptr<SettingsStore> store(new SettingsStore);
+  store->path_ = file;
+  Attached a = attach(file, &store->commits_);
+  store->origin_ = a.origin;
+  store->keeps_file_ = a.file != nullptr;
+  store->file_ = std::move(a.file);
+  for (StoredValue& v : a.values) store->values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
+
+  const std::string where = file.string();
+  switch (a.origin) {
+    case Origin::Loaded:
+      if (a.skipped_rows > 0)
+        debug_log("settings: ignored " + std::to_string(a.skipped_rows) + " unreadable entries in " +
+                  where + "; they read as defaults until written again");
+      break;
+    case Origin::Created:
+      break;
+    case Origin::Replaced:
+      debug_log("settings: could not read " + where + " (" + a.reason + "); moved it to " +
+                a.moved_to.string() + " and started from defaults");
+      break;
+    case Origin::MemoryOnly:
+      debug_log("settings: " + a.failure +
+                "; running in memory only from defaults, settings will not be saved");
+      break;
+  }
+  return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::open_in_memory() {
+  return std::unique_ptr<SettingsStore>(new SettingsStore);
+}
+
+const SettingsStore::Slot* SettingsStore::find(std::string_view key) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int SettingsStore::get_int(std::string_view key) const {
+  const Slot* s = find(key);
+  return s ? to_int(s->kind, s->bits) : 0;
+}
+
+float SettingsStore::get_float(std::string_view key) const {
+  const Slot* s = find(key);
+  return s ? to_float(s->kind, s->bits) : 0.0f;
+}
+
+bool SettingsStore::has(std::string_view key) const { return find(key) != nullptr; }
+
+void SettingsStore::set_int(std::string_view key, int v) {
+  put(key, Kind::Int, std::bit_cast<std::uint32_t>(v));
+}
+
+void SettingsStore::set_float(std::string_view key, float v) {
+  put(key, Kind::Float, std::bit_cast<std::uint32_t>(v));
+}
+
+void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), Slot{kind, bits, false}).first;
+  } else if (it->second.kind == kind && it->second.bits == bits) {
+    return;  // games set the same value every frame; that must not cost a write
+  } else {
+    it->second.kind = kind;
+    it->second.bits = bits;
+  }
+  if (keeps_file_ && !it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(&*it);
+  }
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+  std::vector<Entry> out;
+  out.reserve(values_.size());
+  for (const auto& [key, slot] : values_)
+    out.push_back(Entry{key, slot.kind, to_int(slot.kind, slot.bits), to_float(slot.kind, slot.bits)});
+  // std::string compares as unsigned bytes, which is the order promised.
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return out;
+}
+
+bool SettingsStore::write_dirty() {
+  std::vector<store_detail::ValueToWrite> batch;
+  batch.reserve(dirty_.size());
+  for (const auto* e : dirty_) batch.push_back({e->first, e->second.kind, e->second.bits});
+  std::string error;
+  if (!file_->write(batch, error)) {
+    if (!failing_)
+      debug_log("settings: could not save " + std::to_string(batch.size()) + " settings to " +
+                path_.string() + " (" + error + "); keeping them to retry");
+    failing_ = true;
+    return false;
+  }
+  for (auto* e : dirty_) e->second.dirty = false;
+  dirty_.clear();
+  return true;
+}
+
+bool SettingsStore::reattach() {
+  Attached a = attach(path_, &commits_);
+  if (!a.file) {
+    if (!failing_)
+      debug_log("settings: could not save " + std::to_string(dirty_.size()) + " settings: " +
+                a.failure + "; keeping them to retry");
+    failing_ = true;
+    return false;
+  }
+  file_ = std::move(a.file);
+  // Keys only the file found there knows join memory as they are; everything in memory is
+  // written over it, since this process holds the newest values.
+  for (StoredValue& v : a.values) values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
+  for (auto& e : values_) {
+    if (!e.second.dirty) {
+      e.second.dirty = true;
+      dirty_.push_back(&e);
+    }
+  }
+  const std::size_t count = dirty_.size();
+  const bool was_failing = failing_;
+  failing_ = false;  // this is a new file: report its own failure even after earlier ones
+  if (!write_dirty()) return false;
+  std::string line = "settings: " + path_.string() + " was removed or replaced while the game ran; ";
+  if (!a.moved_to.empty())
+    line += "moved the unreadable file found there (" + a.reason + ") to " + a.moved_to.string() + "; ";
+  line += "saved all " + std::to_string(count) + " settings to it again";
+  if (was_failing) line += " after earlier failures";
+  debug_log(line);
+  return true;
+}
+
+bool SettingsStore::flush() {
+  if (dirty_.empty()) return false;
+  // SQLite keeps writing into a removed file without complaint, so check the path first.
+  if (file_ && !file_->still_at_path()) file_.reset();
+  if (!file_) return reattach();
+  if (!write_dirty()) return false;
+  if (failing_) {
+    debug_log("settings: saving to " + path_.string() + " works again");
+    failing_ = false;
+  }
+  return true;
+}
+
+bool SettingsStore::flush_if_due(double now_seconds) {
+  if (!std::isfinite(now_seconds)) return false;
+  // The first call starts the clock; a clock that went backwards restarts it.
+  if (!last_due_flush_ || now_seconds < *last_due_flush_) {
+    last_due_flush_ = now_seconds;
+    return false;
+  }
+  if (dirty_.empty() || now_seconds - *last_due_flush_ < kFlushInterval) return false;
+  last_due_flush_ = now_seconds;
+  return flush();
+}
+
+}  // namespace bb

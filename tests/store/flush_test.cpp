@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/store/settings_store.h"
+#include "tests/store/store_test_support.h"
+
+namespace bb {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsStoreFlush, OneTransactionPerFlushAndNoneWhenClean) {
+  test::TempDir dir;
+  auto store = SettingsStore::open(dir / SettingsStore::kFileName);
+  const auto before = store->transactions();
+  for (int i = 0; i < 200; ++i) store->set_int("key." + std::to_string(i), i);
+  EXPECT_EQ(store->dirty_count(), 200u);
+  EXPECT_EQ(store->transactions(), before) << "writes must stay in memory until a flush";
+
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(store->transactions(), before + 1);
+  EXPECT_EQ(store->dirty_count(), 0u);
+
+  EXPECT_FALSE(store->flush());
+  for (int i = 0; i < 200; ++i) store->set_int("key." + std::to_string(i), i);  // same values
+  EXPECT_EQ(store->dirty_count(), 0u);
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(store->transactions(), before + 1);
+
+  store->set_int("key.3", -3);
+  store->set_float("key.4", 4.0f);  // same number, other type: a real change
+  EXPECT_EQ(store->dirty_count(), 2u);
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(store->transactions(), before + 2);
+}
+
+TEST(SettingsStoreFlush, FlushIfDueWaitsOneSecondBetweenFlushes) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto store = SettingsStore::open(file);
+  // What a second reader sees is what reached the file.
+  auto on_disk = [&](const char* key) { return SettingsStore::open(file)->get_int(key); };
+
+  store->set_int("a", 1);
+  EXPECT_FALSE(store->flush_if_due(50.0));  // the first call starts the clock
+  EXPECT_FALSE(store->flush_if_due(50.5));
+  EXPECT_FALSE(store->flush_if_due(50.999));
+  EXPECT_EQ(on_disk("a"), 0);
+  EXPECT_TRUE(store->flush_if_due(51.0));
+  EXPECT_EQ(on_disk("a"), 1);
+
+  store->set_int("a", 2);
+  EXPECT_FALSE(store->flush_if_due(51.5));
+  EXPECT_EQ(on_disk("a"), 1);
+  EXPECT_TRUE(store->flush_if_due(52.25));
+  EXPECT_EQ(on_disk("a"), 2);
+
+  const auto quiet = store->transactions();
+  EXPECT_FALSE(store->flush_if_due(60.0));  // nothing dirty: nothing written
+  EXPECT_EQ(store->transactions(), quiet);
+  store->set_int("a", 3);
+  EXPECT_TRUE(store->flush_if_due(60.1));  // over a second since the last flush: goes at once
+  EXPECT_EQ(on_disk("a"), 3);
+}
+
+// Runs `fn` with files limited to `bytes`: writes past that fail as on a full disk.
+template <class Fn>
+void with_file_size_limit(rlim_t bytes, Fn fn) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = bytes;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  fn();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+}
+
+TEST(SettingsStoreFlush, FailedFlushKeepsValuesForTheNextTry) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto store = SettingsStore::open(file);
+  store->set_int("before", 1);
+  ASSERT_TRUE(store->flush());
+  for (int i = 0; i < 300; ++i) store->set_int("run." + std::to_string(i), i);
+
+  struct stat wal{};
+  ASSERT_EQ(::stat(test::sibling(file, "-wal").c_str(), &wal), 0);
+  LogCapture log;
+  with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());  // still failing: no second line
+  });
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("settings: could not save 300 settings to " + file.string())) << log.lines()[0];
+  EXPECT_EQ(store->dirty_count(), 300u);
+  EXPECT_EQ(store->get_int("run.299"), 299);
+
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(log.contains("works again"));
+  store.reset();
+  auto reopened = SettingsStore::open(file);
+  EXPECT_EQ(reopened->get_int("before"), 1);
+  EXPECT_EQ(reopened->get_int("run.299"), 299);
+}
+
+TEST(SettingsStoreFlush, RemovedFileIsMadeAgainWithEveryValue) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto store = SettingsStore::open(file);
+  store->set_int("old", 1);
+  ASSERT_TRUE(store->flush());
+  ASSERT_TRUE(fs::remove(file));
+  store->set_int("new", 2);
+
+  LogCapture log;
+  EXPECT_TRUE(store->flush());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("was removed or replaced while the game ran")) << log.lines()[0];
+  store.reset();
+
+  auto reopened = SettingsStore::open(file);
+  EXPECT_EQ(reopened->origin(), SettingsStore::Origin::Loaded);
+  EXPECT_EQ(reopened->get_int("old"), 1);
+  EXPECT_EQ(reopened->get_int("new"), 2);
+}
+
+TEST(SettingsStoreFlush, MissingFolderFailsUntilItIsBack) {
+  test::TempDir dir;
+  const auto folder = dir / "data";
+  fs::create_directory(folder);
+  const auto file = folder / SettingsStore::kFileName;
+  auto store = SettingsStore::open(file);
+  store->set_int("old", 1);
+  ASSERT_TRUE(store->flush());
+  fs::remove_all(folder);
+  store->set_int("new", 2);
+
+  LogCapture log;
+  EXPECT_FALSE(store->flush());
+  EXPECT_FALSE(store->flush());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("could not save")) << log.lines()[0];
+  EXPECT_EQ(store->get_int("new"), 2);
+
+  fs::create_directory(folder);
+  EXPECT_TRUE(store->flush());
+  store.reset();
+  auto reopened = SettingsStore::open(file);
+  EXPECT_EQ(reopened->get_int("old"), 1);
+  EXPECT_EQ(reopened->get_int("new"), 2);
+}
+
+}  // namespace
+}  // namespace bb
