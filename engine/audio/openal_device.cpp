@@ -369,9 +369,10 @@ bool OpenALDevice::is_playing(SourceId id) const {
 }
 
 double OpenALDevice::playback_time(SourceId id) const {
-  if (!is_playing(id)) return 0.0;
+  const Impl::Source* s = impl_->find(id);
+  if (!s || !is_playing(id)) return 0.0;
   ALfloat seconds = 0.0f;
-  alGetSourcef(impl_->find(id)->al, AL_SEC_OFFSET, &seconds);
+  alGetSourcef(s->al, AL_SEC_OFFSET, &seconds);
   return seconds;
 }
 
