@@ -501,6 +501,7 @@ void Scene::dispatch_step() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
+    if (i + 8 < n) __builtin_prefetch(behaviours_[i + 8]);
     if (!b || !b->ready_) continue;
     // The try is written out here (not through guarded) so the hot loop stays tight.
     try {
@@ -515,6 +516,8 @@ void Scene::dispatch_frame() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
+    // Behaviours live in separate allocations; fetching a few ahead hides most of the misses.
+    if (i + 8 < n) __builtin_prefetch(behaviours_[i + 8]);
     if (!b || !b->ready_) continue;
     try {
       b->on_frame();
