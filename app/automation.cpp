@@ -1,6 +1,8 @@
 #include "app/automation.h"
 
 #include <charconv>
+#include <climits>
+#include <optional>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -150,6 +152,34 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     } else {
       return e = "cannot print \"" + what + "\"", false;
     }
+    return true;
+  });
+  add("button", [this](const auto& w, std::string& e) {
+    if (!want(w, 3, "button down|up|tap NAME", e)) return false;
+    const std::string& how = w[1];
+    std::string name = w[2];
+    Input& in = driver_.input();
+    if (how == "down") in.queue_button(name, true);
+    else if (how == "up") in.queue_button(name, false);
+    else if (how == "tap") {
+      in.queue_button(name, true);
+      driver_.release_after_next_frame([&in, name] { in.queue_button(name, false); });
+    } else return e = "button needs down, up or tap, not \"" + how + "\"", false;
+    return true;
+  });
+  add("call", [this](const auto& w, std::string& e) {
+    if (w.size() != 3 && w.size() != 4) return e = "usage: call OBJECT OPERATION [INT]", false;
+    std::optional<int> arg;
+    if (w.size() == 4) {
+      long n;
+      if (!parse_int(w[3], n) || n < INT_MIN || n > INT_MAX)
+        return e = "call needs a whole number as its argument, not \"" + w[3] + "\"", false;
+      arg = static_cast<int>(n);
+    }
+    // Exactly as a bound control: the target is found among active objects.
+    Object* o = driver_.engine().scene().find(w[1]);
+    if (!o) return e = "no active object named \"" + w[1] + "\"", false;
+    if (!o->call(w[2], arg)) return e = "\"" + w[1] + "\" offers no operation \"" + w[2] + "\"", false;
     return true;
   });
   add("quit", [this](const auto& w, std::string& e) {

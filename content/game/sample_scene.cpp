@@ -1,6 +1,8 @@
 #include "content/game/sample_scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/operations.h"
+#include "engine/input/input.h"
 #include "engine/store/settings_system.h"
 
 namespace bb::content {
@@ -15,7 +17,19 @@ class SampleMover : public BehaviourOf<SampleMover> {
       if (auto* s = engine().system<SettingsSystem>()) s->store().set_int("SampleSeconds", s->store().get_int("SampleSeconds") + 1);
     });
   }
-  void on_frame() override { object().set_position(object().position() + Vec3{time().delta(), 0, 0}); }
+  void on_frame() override {
+    object().set_position(object().position() + Vec3{time().delta(), 0, 0});
+    Input* in = engine().system<Input>();
+    if (in && in->button_went_down("Boost")) bump("SampleBoosts", 1);
+  }
+  void offer(Operations& ops) override {
+    ops.add_int("Bump", [this](int by) { bump("SampleBumps", by); });
+  }
+
+ private:
+  void bump(const char* key, int by) {
+    if (auto* s = engine().system<SettingsSystem>()) s->store().set_int(key, s->store().get_int(key) + by);
+  }
 };
 
 }  // namespace

@@ -78,7 +78,9 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndKeepsWhatWasWritten) {
   for (Case c : {Case{"jump", "unknown command \"jump\""}, Case{"frames many", "frames needs a whole number"},
                  Case{"set setting Score 1x", "is not a whole number"}, Case{"print object \"Main", "unclosed double quote"},
                  Case{"key sideways space", "key needs down, up or tap"}, Case{"load nowhere", "no scene named"},
-                 Case{"pointer down 10", "usage: pointer"}}) {
+                 Case{"pointer down 10", "usage: pointer"}, Case{"call Ghost Bump", "no active object named \"Ghost\""},
+                 Case{"call Player Fly", "offers no operation \"Fly\""}, Case{"call Player Bump x", "whole number"},
+                 Case{"button hold Boost", "button needs down, up or tap"}}) {
     ScriptRun r = run(std::string("set setting Kept 7\n") + c.line + "\nprint setting Kept\n");
     EXPECT_EQ(r.status, 2) << c.line;
     EXPECT_EQ(r.out, "") << c.line;
@@ -103,6 +105,16 @@ TEST_F(ScriptTest, KeyTapIsDownForExactlyOneFrame) {
   d.frame();                                      // and the next one sees it released
   EXPECT_FALSE(d.input().key_went_down("space"));
   EXPECT_FALSE(d.input().key_held("space"));
+}
+
+TEST_F(ScriptTest, CallAndButtonReachTheBehaviour) {
+  ScriptRun r = run(
+      "call Player Bump 5\ncall Player Bump\nbutton tap Boost\nframes 3\n"
+      "button down Boost\nframes 3\nbutton up Boost\nframes 1\n"
+      "print setting SampleBumps\nprint setting SampleBoosts\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // A missing argument is 0; each press is one "went down", however long it is held.
+  EXPECT_EQ(r.out, "setting SampleBumps = 5\nsetting SampleBoosts = 2\n");
 }
 
 TEST(Words, QuotedWordsHoldSpacesAndEscapes) {
