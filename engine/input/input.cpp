@@ -9,6 +9,7 @@ void Input::queue_button(std::string name, bool down) {
   queue_.push_back({Event::button, std::move(name), down, {}});
 }
 void Input::simulate_key_press(std::string key) { simulated_press_.push_back(std::move(key)); }
+void Input::set_button_now(std::string name, bool down) { apply({Event::button, std::move(name), down, {}}); }
 
 void Input::bind_key(std::string button, std::string key) { bindings_.emplace(std::move(button), std::move(key)); }
 

@@ -34,6 +34,9 @@ class Input : public System {
   void queue_button(std::string name, bool down);
   /// Presses `key` in the next frame and releases it in the frame after.
   void simulate_key_press(std::string key);
+  /// Presses or releases a virtual button at once, in this frame's state: for on-screen controls
+  /// that read the pointer in the input phase (after this system's own input phase).
+  void set_button_now(std::string name, bool down);
 
   // --- configuration ---
   /// The virtual button `button` is also pressed by `key`.

@@ -1,0 +1,40 @@
+#pragma once
+// The root of a screen-space interface.
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+
+namespace bb {
+
+class UiSystem;
+
+/// Makes its object a screen-space canvas: the object stands for the whole window, and every
+/// interface object under it is laid out by its RectTransform. Layouts are written for a
+/// 1280x720 reference screen; the canvas scales them by window height / 720 (a wider window
+/// gives more reference width). A canvas under another canvas is laid out as a plain object.
+/// Without a UiSystem the canvas is inert.
+class Canvas : public ComponentOf<Canvas> {
+ public:
+  static constexpr float kReferenceWidth = 1280;
+  static constexpr float kReferenceHeight = 720;
+
+  /// Canvases with a higher order are drawn later (on top) and hit first; equal orders keep the
+  /// order in which they first became active.
+  int sort_order = 0;
+
+  Canvas() = default;
+  Canvas(const Canvas& o) : ComponentOf(o), sort_order(o.sort_order) {}
+  ~Canvas() override;
+
+ protected:
+  void on_detach() override;
+  void on_activity_changed(bool now_active) override;
+
+ private:
+  friend class UiSystem;
+  UiSystem* system_ = nullptr;  // the system it has joined, while active
+  uint64_t serial_ = 0;         // first-join order, for a stable draw order
+};
+
+}  // namespace bb

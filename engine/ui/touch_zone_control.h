@@ -1,0 +1,19 @@
+#pragma once
+// An on-screen control that places one of Input's touch zones.
+
+#include "engine/core/component.h"
+
+namespace bb {
+
+/// Its object's rect is touch zone `zone` of Input while the control is active and enabled
+/// (updated at the end of every frame, for the next frame's presses); otherwise the zone is
+/// removed. A negative index does nothing. Touch zones do not take part in control hit testing.
+class TouchZoneControl : public ComponentOf<TouchZoneControl> {
+ public:
+  int zone = 0;
+
+  TouchZoneControl() = default;
+  explicit TouchZoneControl(int index) : zone(index) {}
+};
+
+}  // namespace bb

@@ -1,0 +1,78 @@
+#pragma once
+// The interface system: lays out the canvases, turns pointer presses into control presses and
+// clicks, places touch zones, and describes what to draw as overlay items.
+//
+// Order: the objects under a canvas are visited depth first, parents before children, in child
+// order; canvases by sort order. Later objects draw on top and are hit first, so drawing and hit
+// testing always agree. Inactive objects (and their children) are neither drawn nor hit.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object_id.h"
+#include "engine/core/system.h"
+#include "engine/input/input.h"
+#include "engine/render/frame.h"
+#include "engine/ui/rect_transform.h"
+
+namespace bb {
+
+class Canvas;
+class Engine;
+class Object;
+
+class UiSystem : public System {
+ public:
+  /// Add it after Input: its input phase reads the pointer state Input has just applied.
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+
+  /// Screen pixels per reference pixel: window height / 720.
+  float canvas_scale() const;
+  /// The pixel rectangle of an object under a canvas (active or not; a canvas object covers the
+  /// window). Zero-sized at the origin for an object under no canvas.
+  ScreenRect screen_rect(const Object& object) const;
+  /// The control the pointer would go down on at `p` (the object carrying the Button or
+  /// VirtualButtonControl), or nullptr.
+  Object* pick(Vec2 p) const;
+  /// The centre of the active interface object named `name`, for automation taps; nullopt when no
+  /// active object of that name is under a canvas.
+  std::optional<Vec2> centre_of(std::string_view name) const;
+  /// Appends this frame's interface to `out`, bottom first.
+  void build_overlay(std::vector<OverlayItem>& out) const;
+
+  void input_phase(Engine& engine) override;
+  void frame_end(Engine& engine) override;
+  void before_reload(Engine& engine) override;
+  void after_load(Engine& engine) override;
+
+  // For Canvas.
+  void join(Canvas& canvas);
+  void leave(Canvas& canvas);
+
+ private:
+  struct Node {
+    Object* object;
+    UiRect rect;
+  };
+  /// Every active interface object in draw order.
+  void collect(std::vector<Node>& out) const;
+  void collect_under(Object& o, const UiRect& parent, std::vector<Node>& out) const;
+  UiRect full_screen() const;
+  static Object* control_of(Object& hit);
+  void release_hold();
+  void sync_touch_zones();
+
+  Engine* engine_;
+  std::vector<Canvas*> canvases_;
+  uint64_t next_serial_ = 1;
+  ObjectId pressed_{};        // the control the pointer went down on
+  std::string held_button_;   // the virtual button held for that press
+  std::vector<int> zones_;    // touch zones placed by controls at the last sync
+  mutable std::vector<Node> scratch_;
+};
+
+}  // namespace bb
