@@ -77,9 +77,4 @@ class AudioDevice {
   virtual void update(double real_dt) = 0;
 };
 
-/// The device for this run: the null device when headless; otherwise OpenAL on the default
-/// output, or the null device (with one "audio: no audio device (...)" log line) when no output
-/// can be opened.
-std::unique_ptr<AudioDevice> make_audio_device(bool headless);
-
 }  // namespace bb

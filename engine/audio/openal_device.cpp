@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/audio/audio_params.h"
-#include "engine/audio/null_device.h"
 #include "engine/core/log.h"
 
 namespace bb {
@@ -438,14 +437,6 @@ int OpenALDevice::buffers_held() const {
   for (const auto& [key, b] : impl_->buffers)
     if (b.id != 0) ++n;
   return n;
-}
-
-std::unique_ptr<AudioDevice> make_audio_device(bool headless) {
-  if (headless) return std::make_unique<NullDevice>();
-  std::string why;
-  if (auto device = OpenALDevice::open(&why)) return device;
-  debug_log("audio: no audio device (" + why + "); playing silently");
-  return std::make_unique<NullDevice>();
 }
 
 }  // namespace bb

@@ -1,0 +1,30 @@
+#pragma once
+// Rendered songs kept on disk between runs, so that tests and game starts after the first do not
+// render them again. Each file is tied to this build of the synthesizer by a fingerprint of its
+// sources and carries a hash of its samples, so a stale or damaged file is never played.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/audio_clip.h"
+
+namespace bb::synth {
+
+/// FNV-1a over the clip's rate, channels and samples: equal clips give equal hashes.
+uint64_t pcm_hash(const AudioClip& clip);
+
+/// The cache folder: $BB_SYNTH_CACHE when set (set but empty turns the cache off), else the
+/// build folder's synth-cache. Empty means no disk cache.
+std::string cache_dir();
+
+/// The clip `name` as this synthesizer cached it in `dir`; nullptr when there is none, it was
+/// made by other sources, or the file is damaged or cut short.
+std::shared_ptr<AudioClip> read_cached_clip(const std::string& dir, std::string_view name);
+
+/// Stores `clip` in `dir` (made if missing) through a temporary file renamed into place, so
+/// processes writing at once never leave a half file. Removes the clip's files made by older
+/// sources. False when the folder cannot be written.
+bool write_cached_clip(const std::string& dir, const AudioClip& clip);
+
+}  // namespace bb::synth

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/system.h"
+
+namespace bb {
+
+/// The sound system: owns the output device and keeps it ticking. AudioSource components find it
+/// with engine().system<AudioSystem>(); with no AudioSystem in the engine they stay silent.
+class AudioSystem final : public System {
+ public:
+  /// Takes the device for this run (see open_audio_device); nullptr gives a NullDevice.
+  explicit AudioSystem(std::unique_ptr<AudioDevice> device);
+
+  AudioDevice& device() { return *device_; }
+  const AudioDevice& device() const { return *device_; }
+
+  /// The game's sound switch: silences every source (they keep playing, unheard).
+  void set_muted(bool muted) { device_->set_muted(muted); }
+  bool muted() const { return device_->muted(); }
+
+  /// Phase 6: advances the device by the frame's real (unscaled) time, so music and sounds keep
+  /// their own speed whatever the game's time scale, pause included.
+  void frame_end(Engine& engine) override;
+
+ private:
+  std::unique_ptr<AudioDevice> device_;
+};
+
+}  // namespace bb

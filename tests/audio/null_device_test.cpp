@@ -1,0 +1,104 @@
+// The recording null device: what it records, and the playback rules every device shares.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/audio/null_device.h"
+
+namespace bb {
+namespace {
+
+ClipPtr tone(const char* name, float seconds) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = name;
+  c->samples.assign(static_cast<size_t>(seconds * c->sample_rate), 100);
+  return c;
+}
+
+using Change = NullDevice::ChangeRecord;
+
+TEST(NullDevice, RecordsPlaysOneShotsAndEveryPitchAndVolumeChange) {
+  NullDevice d;
+  const SourceId music = d.create_source();
+  d.set_clip(music, tone("Dub1", 2.0f));
+  d.set_loop(music, true);
+  d.set_volume(music, 0.5f);
+  d.play(music);
+  d.play_one_shot(music, tone("ShotSfx", 0.2f), 0.8f);
+  d.set_pitch(music, 0.75f);
+  d.set_pitch(music, 0.75f);  // unchanged: not a change
+  d.set_volume(music, -0.1f);  // kept as set, played as 0
+  d.play_one_shot(music, nullptr);
+
+  ASSERT_EQ(d.plays().size(), 2u);
+  EXPECT_EQ(d.plays()[0].clip, "Dub1");
+  EXPECT_TRUE(d.plays()[0].loop);
+  EXPECT_FALSE(d.plays()[0].one_shot);
+  EXPECT_FLOAT_EQ(d.plays()[0].volume, 0.5f);
+  EXPECT_EQ(d.plays()[1].clip, "ShotSfx");
+  EXPECT_TRUE(d.plays()[1].one_shot);
+  EXPECT_FLOAT_EQ(d.plays()[1].volume_scale, 0.8f);
+  ASSERT_EQ(d.changes().size(), 3u);
+  EXPECT_EQ(d.changes()[0].what, Change::What::Volume);
+  EXPECT_EQ(d.changes()[1].what, Change::What::Pitch);
+  EXPECT_FLOAT_EQ(d.changes()[1].value, 0.75f);
+  EXPECT_FLOAT_EQ(d.changes()[2].value, -0.1f);
+  EXPECT_FLOAT_EQ(d.volume(music), -0.1f);
+}
+
+TEST(NullDevice, ClipEndsAfterItsLengthAtItsPitchAndPitchZeroHoldsIt) {
+  struct Case {
+    float pitch;
+    bool loop;
+    double after;  // real seconds
+    bool playing;
+  };
+  for (const Case& c : {Case{1.0f, false, 0.9, true}, Case{1.0f, false, 1.1, false}, Case{2.0f, false, 0.6, false},
+                        Case{0.5f, false, 1.9, true}, Case{0.0f, false, 50.0, true}, Case{-1.0f, false, 50.0, true},
+                        Case{1.0f, true, 7.25, true}}) {
+    NullDevice d;
+    const SourceId s = d.create_source();
+    d.set_clip(s, tone("c", 1.0f));
+    d.set_pitch(s, c.pitch);
+    d.set_loop(s, c.loop);
+    d.play(s);
+    for (double t = 0; t < c.after - 1e-9; t += 0.05) d.update(0.05);
+    EXPECT_EQ(d.is_playing(s), c.playing) << c.pitch << " after " << c.after;
+    if (c.loop) {
+      EXPECT_NEAR(d.playback_time(s), 0.25, 1e-6);
+    }
+    if (c.pitch <= 0.0f) {
+      EXPECT_EQ(d.playback_time(s), 0.0);
+    }
+  }
+}
+
+TEST(NullDevice, OneShotPoolIsBoundedAndUnknownSourcesAreIgnored) {
+  NullDevice d;
+  const SourceId s = d.create_source();
+  for (int i = 0; i < kMaxOneShotVoices + 5; ++i) d.play_one_shot(s, tone("Jump", 1.0f));
+  EXPECT_EQ(d.one_shots_playing(), kMaxOneShotVoices);
+  d.stop(s);
+  EXPECT_EQ(d.one_shots_playing(s), 0);
+
+  const SourceId gone = 999;
+  d.play(gone);
+  d.set_pitch(gone, 3.0f);
+  d.play_one_shot(gone, tone("x", 1.0f));
+  EXPECT_FLOAT_EQ(d.pitch(gone), 1.0f);
+  EXPECT_FALSE(d.is_playing(gone));
+  d.update(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(d.time(), 0.0);
+
+  auto broken = std::make_shared<AudioClip>();
+  broken->name = "broken";
+  broken->channels = 5;
+  broken->samples.assign(100, 0);
+  d.set_clip(s, broken);
+  d.play(s);
+  EXPECT_FALSE(d.is_playing(s));
+}
+
+}  // namespace
+}  // namespace bb

@@ -1,0 +1,74 @@
+// The OpenAL device on OpenAL Soft's null driver (mixes in real time into nothing).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/audio/openal_device.h"
+
+namespace bb {
+namespace {
+
+ClipPtr tone(const char* name, float seconds) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = name;
+  c->samples.assign(static_cast<size_t>(seconds * c->sample_rate), 1000);
+  return c;
+}
+
+std::unique_ptr<OpenALDevice> open_null_output() {
+  setenv("ALSOFT_DRIVERS", "null", 1);  // before OpenAL's first use in this process
+  std::string why;
+  return OpenALDevice::open(&why);
+}
+
+void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(OpenALDevice, PlaysEndsFreezesAtPitchZeroAndBoundsOneShots) {
+  auto d = open_null_output();
+  if (!d) GTEST_SKIP() << "OpenAL Soft's null driver is not available";
+  const SourceId a = d->create_source();
+  const SourceId held = d->create_source();
+  d->set_clip(a, tone("short", 0.1f));
+  d->set_clip(held, tone("short", 0.1f));
+  d->set_volume(a, 2.5f);  // kept as set, played at 1
+  EXPECT_FLOAT_EQ(d->volume(a), 2.5f);
+  d->play(a);
+  d->play(held);
+  d->set_pitch(held, 0.0f);
+  EXPECT_TRUE(d->is_playing(a));
+
+  const SourceId sfx = d->create_source();
+  for (int i = 0; i < kMaxOneShotVoices + 8; ++i) d->play_one_shot(sfx, tone("Jump", 5.0f), 0.5f);
+  EXPECT_EQ(d->one_shots_playing(), kMaxOneShotVoices);
+
+  wait_ms(400);
+  d->update(0.4);
+  EXPECT_FALSE(d->is_playing(a));   // ran to its end
+  EXPECT_TRUE(d->is_playing(held));  // frozen where it was
+  d->set_pitch(held, 1.0f);
+  wait_ms(400);
+  d->update(0.4);
+  EXPECT_FALSE(d->is_playing(held));
+
+  d->destroy_source(sfx);
+  EXPECT_EQ(d->one_shots_playing(), 0);
+  d->play(999);  // unknown source: nothing
+  EXPECT_FALSE(d->is_playing(999));
+}
+
+TEST(OpenALDevice, FreesABufferOnceNothingHoldsItsClip) {
+  auto d = open_null_output();
+  if (!d) GTEST_SKIP() << "OpenAL Soft's null driver is not available";
+  const SourceId s = d->create_source();
+  d->set_clip(s, tone("a", 0.05f));
+  d->update(0.0);
+  EXPECT_EQ(d->buffers_held(), 1);
+  d->set_clip(s, nullptr);
+  d->update(0.0);
+  EXPECT_EQ(d->buffers_held(), 0);
+}
+
+}  // namespace
+}  // namespace bb

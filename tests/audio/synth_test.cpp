@@ -1,0 +1,138 @@
+// The synthesizer's songs and sounds: repeatable, of the right length and level, all installed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "content/synth/clip_cache.h"
+#include "content/synth/install_sounds.h"
+#include "content/synth/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace bb::synth {
+namespace {
+
+struct Level {
+  double peak = 0, rms = 0;
+};
+
+Level level_of(const AudioClip& c) {
+  double sum = 0, peak = 0;
+  for (int16_t s : c.samples) {
+    const double v = std::abs(s / 32768.0);
+    peak = std::max(peak, v);
+    sum += v * v;
+  }
+  return {peak, std::sqrt(sum / static_cast<double>(std::max<size_t>(1, c.samples.size())))};
+}
+
+const char* const kSongs[] = {"Blue Groove Deluxe - Harbortone", "Dub1", "Dub2", "Dub3", "Dub4"};
+const char* const kSounds[] = {"Crash Hit", "Jump", "Click", "Coin", "Boost", "Drop", "Gravity", "Explode",
+                               "Laser", "Ring", "BoostSFx", "MissionComplete", "ShotSfx", "Swoosh", "Fall",
+                               "DropKill", "ButtonTap", "Enter1", "Point 8Bit", "Portal", "TapCollide"};
+
+TEST(Synth, RendersTheSameBytesEveryTime) {
+  for (const std::string& name : clip_names()) {
+    if (song_info(name)) continue;
+    EXPECT_EQ(pcm_hash(*make_clip(name)), pcm_hash(*make_clip(name))) << name;
+  }
+  // One whole song twice (each takes about a second), and the shared copy matches a fresh one.
+  auto a = make_clip("Dub3");
+  auto b = make_clip("Dub3");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(pcm_hash(*a), pcm_hash(*b));
+  EXPECT_EQ(pcm_hash(*a), pcm_hash(*load_clip("Dub3")));
+  EXPECT_NEAR(a->length(), song_info("Dub3")->length, 1e-3);
+}
+
+TEST(Synth, SongsAreWholePiecesOfASteadyTempoAtAGoodLevel) {
+  prefetch_songs();  // the loads below race the background loader for the same songs
+  std::set<uint64_t> hashes;
+  for (const char* name : kSongs) {
+    const auto info = song_info(name);
+    ASSERT_TRUE(info) << name;
+    EXPECT_GE(info->length, 60.0) << name;
+    EXPECT_LE(info->length, 150.0) << name;
+    EXPECT_GE(info->bpm, 100.0) << name;
+    EXPECT_LE(info->bpm, 160.0) << name;
+    // The music fills the song: its bars end within a few seconds of the clip's end.
+    const double music = info->bars * info->beats_per_bar * 60.0 / info->bpm;
+    EXPECT_GT(music, info->length - 6.0) << name;
+
+    const auto clip = load_clip(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_NEAR(clip->length(), info->length, 1e-3) << name;
+    const Level l = level_of(*clip);
+    EXPECT_LT(l.peak, 0.98) << name;  // headroom: nothing hits the rails
+    EXPECT_GT(l.peak, 0.6) << name;
+    EXPECT_GT(l.rms, 0.1) << name;
+    EXPECT_LT(l.rms, 0.3) << name;
+    hashes.insert(pcm_hash(*clip));
+  }
+  EXPECT_EQ(hashes.size(), std::size(kSongs));
+  EXPECT_FALSE(song_info("Jump"));
+  EXPECT_FALSE(song_info("Dub5"));
+}
+
+TEST(Synth, SoundsAreShortAudibleAndInstalledByName) {
+  Engine engine;
+  LogCapture log;
+  install_sounds(engine.resources());
+  for (const char* name : kSounds) {
+    auto clip = engine.resources().get<AudioClip>(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->name, name);
+    EXPECT_TRUE(clip->valid());
+    EXPECT_LE(clip->length(), 2.0f) << name;
+    const Level l = level_of(*clip);
+    EXPECT_GT(l.peak, 0.3) << name;
+    EXPECT_LT(l.peak, 0.98) << name;
+    EXPECT_EQ(engine.resources().get<AudioClip>(name), clip);  // made once, shared
+  }
+  for (const char* name : kSongs) EXPECT_TRUE(engine.resources().get<AudioClip>(name)) << name;
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(engine.resources().get<AudioClip>("Nope"), nullptr);
+  EXPECT_EQ(load_clip("Nope"), nullptr);
+}
+
+TEST(ClipCache, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bb-synth-cache-test-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  auto clip = make_clip("Explode");
+  clip->name = "Odd/name: *";  // any name makes a safe file name
+  EXPECT_EQ(read_cached_clip(dir.string(), clip->name), nullptr);
+  ASSERT_TRUE(write_cached_clip(dir.string(), *clip));
+  auto back = read_cached_clip(dir.string(), clip->name);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(pcm_hash(*back), pcm_hash(*clip));
+  EXPECT_EQ(back->name, clip->name);
+  EXPECT_EQ(read_cached_clip(dir.string(), "Odd/name: ?"), nullptr);  // same file name, other clip
+
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  const std::filesystem::path file = std::filesystem::directory_iterator(dir)->path();
+  const auto size = std::filesystem::file_size(file);
+  {  // one sample changed
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(size - 100));
+    f.put('\x7f');
+  }
+  EXPECT_EQ(read_cached_clip(dir.string(), clip->name), nullptr);
+  std::filesystem::resize_file(file, size / 2);  // cut short
+  EXPECT_EQ(read_cached_clip(dir.string(), clip->name), nullptr);
+  ASSERT_TRUE(write_cached_clip(dir.string(), *clip));  // a rewrite repairs it
+  EXPECT_TRUE(read_cached_clip(dir.string(), clip->name));
+
+  EXPECT_FALSE(write_cached_clip("", *clip));  // no folder: no cache
+  EXPECT_EQ(read_cached_clip("", clip->name), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bb::synth
