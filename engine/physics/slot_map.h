@@ -1,0 +1,65 @@
+#pragma once
+// Internal: owns the body records of a world and hands out generation-checked BodyIds.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/body_id.h"
+
+namespace bb::physics_detail {
+
+/// Records live in stable heap storage (the physics libraries keep pointers to them).
+/// Freed slots are reused last-freed first, so ids depend only on the order of calls.
+template <class T>
+class SlotMap {
+ public:
+  BodyId insert(std::unique_ptr<T> item) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+      items_[index] = std::move(item);
+    } else {
+      index = static_cast<std::uint32_t>(items_.size());
+      items_.push_back(std::move(item));
+      generations_.push_back(1);
+    }
+    ++count_;
+    return BodyId{index, generations_[index]};
+  }
+
+  T* get(BodyId id) const {
+    if (id.index >= items_.size() || id.generation == 0 || generations_[id.index] != id.generation)
+      return nullptr;
+    return items_[id.index].get();
+  }
+
+  /// Takes the record out; the id (and every copy of it) names nothing afterwards.
+  std::unique_ptr<T> erase(BodyId id) {
+    if (!get(id)) return nullptr;
+    std::unique_ptr<T> out = std::move(items_[id.index]);
+    std::uint32_t& g = generations_[id.index];
+    g = g == UINT32_MAX ? 1 : g + 1;
+    free_.push_back(id.index);
+    --count_;
+    return out;
+  }
+
+  /// Visits live records in slot order.
+  template <class F>
+  void for_each(F&& f) const {
+    for (const auto& item : items_)
+      if (item) f(*item);
+  }
+
+  std::size_t size() const { return count_; }
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+  std::vector<std::uint32_t> generations_;
+  std::vector<std::uint32_t> free_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace bb::physics_detail

@@ -1,0 +1,762 @@
+#include "engine/physics/world3d.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/pair_key.h"
+#include "engine/physics/slot_map.h"
+
+namespace bb {
+
+using physics_detail::collider_key;
+using physics_detail::ColliderKey;
+using physics_detail::kMaxCollidersPerBody;
+using physics_detail::make_pair_key;
+using physics_detail::PairKey;
+
+ColliderDesc ColliderDesc::box(Vec3 half_extents, Vec3 offset) {
+  ColliderDesc d;
+  d.shape = Shape3D::Box;
+  d.half_extents = half_extents;
+  d.offset = offset;
+  return d;
+}
+
+ColliderDesc ColliderDesc::sphere(float radius, Vec3 offset) {
+  ColliderDesc d;
+  d.shape = Shape3D::Sphere;
+  d.radius = radius;
+  d.offset = offset;
+  return d;
+}
+
+ColliderDesc ColliderDesc::capsule(float radius, float height, Vec3 offset) {
+  ColliderDesc d;
+  d.shape = Shape3D::Capsule;
+  d.radius = radius;
+  d.height = height;
+  d.offset = offset;
+  return d;
+}
+
+namespace {
+
+// A contact point counts as touching when its separation is at most this (metres). Bullet keeps
+// points up to its breaking threshold (about 2 cm) apart, so "has a point" alone is too loose.
+constexpr btScalar kTouchDistance = 0.01f;
+constexpr float kMinSize = 0.001f;
+
+btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+bool finite(float f) { return std::isfinite(f); }
+bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+bool finite(Quat q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+
+Quat safe_rotation(Quat q) {
+  if (!finite(q) || q.length() < 1e-6f) return Quat{};
+  return q.normalized();
+}
+
+float safe_size(float s) { return finite(s) ? std::max(std::fabs(s), kMinSize) : kMinSize; }
+
+enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
+
+struct Body3D;
+
+// One Bullet collision object of a body: the rigid body itself, or the extra object that
+// carries the trigger colliders of a body that also has solid ones (Bullet's "no contact
+// response" is a per-object flag, so triggers and solids cannot share one object).
+struct Part {
+  Body3D* body = nullptr;
+  btCollisionObject* object = nullptr;
+  bool trigger = false;
+  bool has_enabled = false;  // false: the part pairs with nothing and stops no ray
+  bool compound = false;     // shape is a btCompoundShape of the enabled colliders
+  bool mixed_material = false;
+  std::vector<int> colliders;       // the body's collider indices carried by this part
+  std::vector<int> child_collider;  // compound child index -> collider index
+  std::unique_ptr<btCompoundShape> compound_shape;
+
+  int collider_for(int child_index) const {
+    if (!compound) return colliders.empty() ? 0 : colliders.front();
+    if (child_index < 0 || child_index >= static_cast<int>(child_collider.size())) return -1;
+    return child_collider[static_cast<std::size_t>(child_index)];
+  }
+};
+
+struct Collider3D {
+  ColliderDesc desc;
+  std::unique_ptr<btCollisionShape> shape;
+  bool enabled = true;
+  int part = 0;
+};
+
+struct Body3D {
+  std::uint64_t user_id = 0;
+  std::uint64_t serial = 0;
+  Motion motion = Motion::Dynamic;
+  float mass = 0;
+  bool use_gravity = true;
+  bool enabled = true;
+  std::vector<Collider3D> colliders;
+  std::unique_ptr<btCollisionShape> placeholder;  // shape of a body without colliders
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCollisionObject> trigger_object;
+  Part parts[2];
+  int part_count = 1;
+  // Kinematic bodies move by their own velocity; Bullet derives theirs from the motion.
+  btVector3 kinematic_linear{0, 0, 0};
+  btVector3 kinematic_angular{0, 0, 0};
+  // Velocities at the start of the current step, for the relative velocity of new contacts.
+  btVector3 pre_linear{0, 0, 0};
+  btVector3 pre_angular{0, 0, 0};
+};
+
+const Part* part_of(const btCollisionObject* o) {
+  return o ? static_cast<const Part*>(o->getUserPointer()) : nullptr;
+}
+
+bool parts_may_pair(const Part& a, const Part& b) {
+  if (a.body == b.body || !a.has_enabled || !b.has_enabled) return false;
+  Motion ma = a.body->motion, mb = b.body->motion;
+  // Triggers report against anything that moves; solid contacts need a dynamic side to respond.
+  if (a.trigger || b.trigger) return ma != Motion::Static || mb != Motion::Static;
+  return ma == Motion::Dynamic || mb == Motion::Dynamic;
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const Part* a = part_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Part* b = part_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    return parts_may_pair(*a, *b);
+  }
+};
+
+void collider_material(const btCollisionObject* o, int child, btScalar& friction, btScalar& restitution) {
+  friction = o->getFriction();
+  restitution = o->getRestitution();
+  const Part* p = part_of(o);
+  if (!p || !p->mixed_material) return;
+  int c = p->collider_for(child);
+  if (c < 0) return;
+  const ColliderDesc& d = p->body->colliders[static_cast<std::size_t>(c)].desc;
+  friction = d.friction;
+  restitution = d.restitution;
+}
+
+// Per-collider materials on bodies whose colliders differ; the same product rule as Bullet's.
+bool mix_materials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                   const btCollisionObjectWrapper* w1, int, int index1) {
+  btScalar f0, r0, f1, r1;
+  collider_material(w0->getCollisionObject(), index0, f0, r0);
+  collider_material(w1->getCollisionObject(), index1, f1, r1);
+  cp.m_combinedFriction = std::clamp(f0 * f1, btScalar(-10), btScalar(10));
+  cp.m_combinedRestitution = r0 * r1;
+  return true;
+}
+
+std::unique_ptr<btCollisionShape> make_shape(const ColliderDesc& d) {
+  switch (d.shape) {
+    case Shape3D::Sphere:
+      return std::make_unique<btSphereShape>(safe_size(d.radius));
+    case Shape3D::Capsule: {
+      float r = safe_size(d.radius);
+      float h = finite(d.height) ? d.height : 2 * r;
+      return std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.0f));
+    }
+    case Shape3D::Box:
+      break;
+  }
+  Vec3 h = d.half_extents;
+  return std::make_unique<btBoxShape>(btVector3(safe_size(h.x), safe_size(h.y), safe_size(h.z)));
+}
+
+// Half the smallest size of a collider: the scale for continuous-collision settings.
+float smallest_half_size(const ColliderDesc& d) {
+  switch (d.shape) {
+    case Shape3D::Sphere:
+    case Shape3D::Capsule:
+      return safe_size(d.radius);
+    case Shape3D::Box:
+      break;
+  }
+  return std::min({safe_size(d.half_extents.x), safe_size(d.half_extents.y), safe_size(d.half_extents.z)});
+}
+
+btTransform local_transform(const ColliderDesc& d) {
+  return btTransform(to_bt(d.rotation), to_bt(d.offset));
+}
+
+bool is_identity_placement(const ColliderDesc& d) {
+  return d.offset == Vec3{} && d.rotation == Quat{};
+}
+
+btVector3 unlocked(AxisLock lock) {
+  return {lock.x ? 0.0f : 1.0f, lock.y ? 0.0f : 1.0f, lock.z ? 0.0f : 1.0f};
+}
+
+// Cleans a description, logging what it had to change.
+BodyDesc sanitized(const BodyDesc& in) {
+  BodyDesc d = in;
+  std::string problems;
+  auto note = [&](const char* what) {
+    problems += problems.empty() ? "" : ", ";
+    problems += what;
+  };
+  if (!finite(d.position)) { d.position = {}; note("position not finite (placed at the origin)"); }
+  if (!finite(d.rotation) || d.rotation.length() < 1e-6f) {
+    if (!(d.rotation == Quat{})) note("bad rotation (identity used)");
+    d.rotation = Quat{};
+  }
+  d.rotation = d.rotation.normalized();
+  if (!finite(d.mass) || d.mass < 0) { d.mass = 0; note("bad mass (made static)"); }
+  if (!finite(d.linear_damping) || d.linear_damping < 0 || d.linear_damping > 1) {
+    d.linear_damping = finite(d.linear_damping) ? std::clamp(d.linear_damping, 0.0f, 1.0f) : 0.0f;
+    note("linear damping outside [0, 1] (clamped)");
+  }
+  if (!finite(d.angular_damping) || d.angular_damping < 0 || d.angular_damping > 1) {
+    d.angular_damping = finite(d.angular_damping) ? std::clamp(d.angular_damping, 0.0f, 1.0f) : 0.0f;
+    note("angular damping outside [0, 1] (clamped)");
+  }
+  if (d.colliders.size() > static_cast<std::size_t>(kMaxCollidersPerBody)) {
+    d.colliders.resize(static_cast<std::size_t>(kMaxCollidersPerBody));
+    note("more than 256 colliders (the rest ignored)");
+  }
+  for (ColliderDesc& c : d.colliders) {
+    if (!finite(c.offset)) { c.offset = {}; note("collider offset not finite"); }
+    c.rotation = safe_rotation(c.rotation);
+    if (!finite(c.friction) || c.friction < 0) { c.friction = 0.5f; note("bad friction"); }
+    if (!finite(c.restitution) || c.restitution < 0) { c.restitution = 0; note("bad restitution"); }
+  }
+  if (!problems.empty())
+    debug_log("physics3d: body " + std::to_string(d.user_id) + ": " + problems);
+  return d;
+}
+
+}  // namespace
+
+struct PhysicsWorld3D::Impl {
+  // Declaration order is construction order; the world goes before the parts it uses.
+  std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>();
+  std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  std::unique_ptr<btDiscreteDynamicsWorld> world =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  PairFilter filter;
+  Vec3 gravity;
+  std::uint64_t next_serial = 1;
+  physics_detail::SlotMap<Body3D> bodies;
+  std::vector<ContactEvent> events;
+
+  struct Touch {
+    PairKey key;
+    const btPersistentManifold* manifold;
+    int point;     // the deepest touching point
+    bool swapped;  // the manifold's body 1 is the pair's A
+  };
+  std::vector<Touch> touching;         // this step's touching pairs (scratch)
+  std::vector<PairKey> was_touching;   // sorted: the pairs touching after the last step
+  std::unique_ptr<btCompoundShape> retired_shape;
+
+  explicit Impl(Vec3 g) : gravity(g) {
+    world->getPairCache()->setOverlapFilterCallback(&filter);
+    world->setGravity(to_bt(g));
+    // Set once for the process; it only acts on objects flagged with custom materials, all ours.
+    gContactAddedCallback = mix_materials;
+  }
+
+  ~Impl() {
+    bodies.for_each([&](Body3D& b) { leave_world(b); });
+  }
+
+  void join_world(Body3D& b) {
+    int all = btBroadphaseProxy::AllFilter;
+    world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, all);
+    if (b.trigger_object) world->addCollisionObject(b.trigger_object.get(), btBroadphaseProxy::DefaultFilter, all);
+  }
+
+  void leave_world(Body3D& b) {
+    world->removeRigidBody(b.rb.get());
+    if (b.trigger_object) world->removeCollisionObject(b.trigger_object.get());
+  }
+
+  void forget_pairs(auto&& involved) {
+    std::erase_if(was_touching, involved);
+  }
+
+  void apply_gravity(Body3D& b) {
+    if (b.motion != Motion::Dynamic) return;
+    b.rb->setGravity(b.use_gravity ? to_bt(gravity) : btVector3(0, 0, 0));
+  }
+
+  void sync_trigger_object(Body3D& b) {
+    if (!b.trigger_object) return;
+    b.trigger_object->setWorldTransform(b.rb->getWorldTransform());
+  }
+
+  // Rebuilds a compound part from its enabled colliders. An all-disabled part keeps its old
+  // shape: the pair filter and the ray filter keep it out of everything.
+  void rebuild_shape(Body3D& b, Part& p) {
+    p.has_enabled = std::any_of(p.colliders.begin(), p.colliders.end(),
+                                [&](int c) { return b.colliders[static_cast<std::size_t>(c)].enabled; });
+    if (!p.compound || !p.has_enabled) return;
+    std::vector<int> enabled;
+    for (int c : p.colliders)
+      if (b.colliders[static_cast<std::size_t>(c)].enabled) enabled.push_back(c);
+    if (enabled == p.child_collider) return;
+    auto shape = std::make_unique<btCompoundShape>(true, static_cast<int>(p.colliders.size()));
+    for (int c : enabled) {
+      Collider3D& col = b.colliders[static_cast<std::size_t>(c)];
+      shape->addChildShape(local_transform(col.desc), col.shape.get());
+    }
+    p.child_collider = std::move(enabled);
+    p.object->setCollisionShape(shape.get());
+    // The old compound must outlive the proxy refresh, which frees the algorithms that use it.
+    retired_shape = std::move(p.compound_shape);
+    p.compound_shape = std::move(shape);
+  }
+
+  // Makes the broadphase forget a part's pairs (and their manifolds) and pair it again under its
+  // current shape and filter state.
+  void refresh(Body3D& b, Part& p) {
+    if (b.enabled && p.object->getBroadphaseHandle()) {
+      world->refreshBroadphaseProxy(p.object);
+      world->updateSingleAabb(p.object);
+    }
+    retired_shape.reset();
+  }
+
+  void build_part(Body3D& b, Part& p, btCollisionObject* object, bool trigger, std::vector<int> colliders) {
+    p.body = &b;
+    p.object = object;
+    p.trigger = trigger;
+    p.colliders = std::move(colliders);
+    for (int c : p.colliders) b.colliders[static_cast<std::size_t>(c)].part = static_cast<int>(&p - b.parts);
+    object->setUserPointer(&p);
+    p.has_enabled = false;
+    if (p.colliders.empty()) {
+      b.placeholder = std::make_unique<btSphereShape>(0.5f);
+      object->setCollisionShape(b.placeholder.get());
+      return;
+    }
+    const Collider3D& first = b.colliders[static_cast<std::size_t>(p.colliders.front())];
+    p.compound = p.colliders.size() > 1 || !is_identity_placement(first.desc);
+    if (p.compound) {
+      // Built from every collider first, so the inertia below does not depend on which start disabled.
+      p.compound_shape = std::make_unique<btCompoundShape>(true, static_cast<int>(p.colliders.size()));
+      for (int c : p.colliders) {
+        Collider3D& col = b.colliders[static_cast<std::size_t>(c)];
+        p.compound_shape->addChildShape(local_transform(col.desc), col.shape.get());
+        p.child_collider.push_back(c);
+      }
+      object->setCollisionShape(p.compound_shape.get());
+    } else {
+      object->setCollisionShape(first.shape.get());
+    }
+    object->setFriction(first.desc.friction);
+    object->setRestitution(first.desc.restitution);
+    for (int c : p.colliders) {
+      const ColliderDesc& d = b.colliders[static_cast<std::size_t>(c)].desc;
+      if (d.friction != first.desc.friction || d.restitution != first.desc.restitution) p.mixed_material = true;
+    }
+    if (p.mixed_material)
+      object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  }
+
+  BodyId add(const BodyDesc& raw) {
+    BodyDesc d = sanitized(raw);
+    auto body = std::make_unique<Body3D>();
+    Body3D& b = *body;
+    b.user_id = d.user_id;
+    b.serial = next_serial++;
+    b.motion = d.kinematic ? Motion::Kinematic : d.mass > 0 ? Motion::Dynamic : Motion::Static;
+    b.mass = b.motion == Motion::Dynamic ? d.mass : 0.0f;
+    b.use_gravity = d.use_gravity;
+
+    std::vector<int> solids, triggers;
+    b.colliders.resize(d.colliders.size());
+    for (std::size_t i = 0; i < d.colliders.size(); ++i) {
+      b.colliders[i].desc = d.colliders[i];
+      b.colliders[i].shape = make_shape(d.colliders[i]);
+      b.colliders[i].enabled = d.colliders[i].enabled;
+      (d.colliders[i].is_trigger ? triggers : solids).push_back(static_cast<int>(i));
+    }
+
+    btTransform start(to_bt(d.rotation), to_bt(d.position));
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, nullptr);
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setWorldTransform(start);
+    b.rb->setInterpolationWorldTransform(start);
+    bool rb_is_trigger = solids.empty() && !triggers.empty();
+    build_part(b, b.parts[0], b.rb.get(), rb_is_trigger, rb_is_trigger ? triggers : solids);
+    if (!solids.empty() && !triggers.empty()) {
+      b.trigger_object = std::make_unique<btCollisionObject>();
+      b.trigger_object->setWorldTransform(start);
+      b.trigger_object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                          (b.motion == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                                      : btCollisionObject::CF_KINEMATIC_OBJECT));
+      b.trigger_object->setActivationState(DISABLE_DEACTIVATION);
+      build_part(b, b.parts[1], b.trigger_object.get(), true, triggers);
+      b.part_count = 2;
+    }
+
+    btVector3 inertia(0, 0, 0);
+    if (b.motion == Motion::Dynamic) b.rb->getCollisionShape()->calculateLocalInertia(b.mass, inertia);
+    b.rb->setMassProps(b.mass, inertia);
+    b.rb->updateInertiaTensor();
+    int flags = b.rb->getCollisionFlags();
+    if (b.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb_is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    b.rb->setCollisionFlags(flags);
+    b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.rb->setDamping(d.linear_damping, d.angular_damping);
+    b.rb->setLinearFactor(unlocked(d.freeze_position));
+    b.rb->setAngularFactor(unlocked(d.freeze_rotation));
+    // Never asleep: a sleeping body would ignore set_velocity and add_force.
+    if (b.motion != Motion::Static) b.rb->setActivationState(DISABLE_DEACTIVATION);
+    if (d.continuous && b.motion == Motion::Dynamic && !solids.empty()) {
+      float r = kMinSize * 1000;
+      for (int c : solids) r = std::min(r, smallest_half_size(b.colliders[static_cast<std::size_t>(c)].desc));
+      b.rb->setCcdMotionThreshold(r);
+      b.rb->setCcdSweptSphereRadius(r * 0.9f);
+    }
+    apply_gravity(b);
+
+    // The pair filter runs as soon as the body joins, so the parts must be final by then.
+    for (int i = 0; i < b.part_count; ++i) rebuild_shape(b, b.parts[i]);
+    join_world(b);
+    return bodies.insert(std::move(body));
+  }
+
+  void step(float dt) {
+    events.clear();
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    bodies.for_each([&](Body3D& b) {
+      if (!b.enabled) return;
+      if (b.motion == Motion::Kinematic) {
+        // Bullet turns the transform change into the kinematic body's velocity for the solver.
+        btTransform next;
+        btTransformUtil::integrateTransform(b.rb->getWorldTransform(), b.kinematic_linear, b.kinematic_angular,
+                                            dt, next);
+        b.rb->setWorldTransform(next);
+        b.pre_linear = b.kinematic_linear;
+        b.pre_angular = b.kinematic_angular;
+      } else if (b.motion == Motion::Dynamic) {
+        b.pre_linear = b.rb->getLinearVelocity();
+        b.pre_angular = b.rb->getAngularVelocity();
+      }
+      sync_trigger_object(b);
+    });
+    world->stepSimulation(dt, 0, dt);
+    bodies.for_each([&](Body3D& b) {
+      if (b.enabled) sync_trigger_object(b);
+    });
+    collect_events();
+  }
+
+  void collect_events() {
+    touching.clear();
+    const int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      const int points = m->getNumContacts();
+      int deepest = -1;
+      for (int j = 0; j < points; ++j) {
+        btScalar dist = m->getContactPoint(j).getDistance();
+        if (dist <= kTouchDistance && (deepest < 0 || dist < m->getContactPoint(deepest).getDistance()))
+          deepest = j;
+      }
+      if (deepest < 0) continue;
+      const Part* a = part_of(m->getBody0());
+      const Part* b = part_of(m->getBody1());
+      if (!a || !b) continue;
+      const btManifoldPoint& pt = m->getContactPoint(deepest);
+      int ca = a->collider_for(pt.m_index0), cb = b->collider_for(pt.m_index1);
+      if (ca < 0 || cb < 0) continue;
+      Touch t;
+      t.key = make_pair_key(collider_key(a->body->serial, ca), collider_key(b->body->serial, cb), t.swapped);
+      t.manifold = m;
+      t.point = deepest;
+      touching.push_back(t);
+    }
+    std::sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    touching.erase(std::unique(touching.begin(), touching.end(),
+                               [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                   touching.end());
+
+    // Both lists are sorted: walk them together to find the pairs that were not touching before.
+    auto prev = was_touching.begin();
+    for (const Touch& t : touching) {
+      while (prev != was_touching.end() && *prev < t.key) ++prev;
+      if (prev != was_touching.end() && *prev == t.key) continue;
+      events.push_back(make_event(t));
+    }
+    was_touching.clear();
+    for (const Touch& t : touching) was_touching.push_back(t.key);
+  }
+
+  ContactEvent make_event(const Touch& t) const {
+    const btPersistentManifold* m = t.manifold;
+    const Part* p0 = part_of(m->getBody0());
+    const Part* p1 = part_of(m->getBody1());
+    btVector3 sum(0, 0, 0);
+    int count = 0;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > kTouchDistance) continue;
+      sum += (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+      ++count;
+    }
+    const btManifoldPoint& deep = m->getContactPoint(t.point);
+    btVector3 point = sum / btScalar(std::max(count, 1));
+    // Bullet's normal points from body 1 toward body 0; events point from A into B.
+    btVector3 normal = -deep.m_normalWorldOnB;
+    const Part* pa = p0;
+    const Part* pb = p1;
+    int ia = deep.m_index0, ib = deep.m_index1;
+    if (t.swapped) {
+      std::swap(pa, pb);
+      std::swap(ia, ib);
+      normal = -normal;
+    }
+    ContactEvent e;
+    e.kind = pa->trigger || pb->trigger ? ContactKind::Trigger : ContactKind::Contact;
+    e.user_a = pa->body->user_id;
+    e.user_b = pb->body->user_id;
+    e.collider_a = pa->collider_for(ia);
+    e.collider_b = pb->collider_for(ib);
+    e.point = from_bt(point);
+    e.normal = from_bt(normal);
+    e.relative_velocity = from_bt(point_velocity(*pa->body, point) - point_velocity(*pb->body, point));
+    return e;
+  }
+
+  static btVector3 point_velocity(const Body3D& b, const btVector3& p) {
+    if (b.motion == Motion::Static) return {0, 0, 0};
+    return b.pre_linear + b.pre_angular.cross(p - b.rb->getCenterOfMassPosition());
+  }
+};
+
+PhysicsWorld3D::PhysicsWorld3D(Vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
+PhysicsWorld3D::~PhysicsWorld3D() = default;
+PhysicsWorld3D::PhysicsWorld3D(PhysicsWorld3D&&) noexcept = default;
+PhysicsWorld3D& PhysicsWorld3D::operator=(PhysicsWorld3D&&) noexcept = default;
+
+void PhysicsWorld3D::set_gravity(Vec3 gravity) {
+  if (!finite(gravity)) {
+    debug_log("physics3d: gravity not finite; kept the old value");
+    return;
+  }
+  impl_->gravity = gravity;
+  impl_->world->setGravity(to_bt(gravity));
+  impl_->bodies.for_each([&](Body3D& b) { impl_->apply_gravity(b); });
+}
+
+Vec3 PhysicsWorld3D::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld3D::step(float dt) { impl_->step(dt); }
+
+const std::vector<ContactEvent>& PhysicsWorld3D::events() const { return impl_->events; }
+
+BodyId PhysicsWorld3D::add_body(const BodyDesc& desc) { return impl_->add(desc); }
+
+bool PhysicsWorld3D::remove_body(BodyId id) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b) return false;
+  if (b->enabled) impl_->leave_world(*b);
+  std::uint64_t serial = b->serial;
+  impl_->forget_pairs([serial](const PairKey& k) { return k.involves_body(serial); });
+  impl_->bodies.erase(id);
+  return true;
+}
+
+bool PhysicsWorld3D::contains(BodyId id) const { return impl_->bodies.get(id) != nullptr; }
+std::size_t PhysicsWorld3D::body_count() const { return impl_->bodies.size(); }
+
+std::uint64_t PhysicsWorld3D::user_id(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  return b ? b->user_id : 0;
+}
+
+bool PhysicsWorld3D::set_transform(BodyId id, Vec3 position, Quat rotation) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b) return false;
+  if (!finite(position) || !finite(rotation)) {
+    debug_log("physics3d: body " + std::to_string(b->user_id) + ": transform not finite; ignored");
+    return false;
+  }
+  btTransform t(to_bt(safe_rotation(rotation)), to_bt(position));
+  b->rb->setWorldTransform(t);
+  b->rb->setInterpolationWorldTransform(t);
+  impl_->sync_trigger_object(*b);
+  if (b->enabled) {
+    impl_->world->updateSingleAabb(b->rb.get());
+    if (b->trigger_object) impl_->world->updateSingleAabb(b->trigger_object.get());
+  }
+  return true;
+}
+
+Pose3D PhysicsWorld3D::transform(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  if (!b) return {};
+  const btTransform& t = b->rb->getWorldTransform();
+  return {from_bt(t.getOrigin()), from_bt(t.getRotation())};
+}
+
+Vec3 PhysicsWorld3D::velocity(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  if (!b || b->motion == Motion::Static) return {};
+  return from_bt(b->motion == Motion::Kinematic ? b->kinematic_linear : b->rb->getLinearVelocity());
+}
+
+bool PhysicsWorld3D::set_velocity(BodyId id, Vec3 v) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b || b->motion == Motion::Static || !finite(v)) return false;
+  if (b->motion == Motion::Kinematic) {
+    b->kinematic_linear = to_bt(v);
+  } else {
+    b->rb->setLinearVelocity(to_bt(v) * b->rb->getLinearFactor());
+    b->rb->activate(true);
+  }
+  return true;
+}
+
+Vec3 PhysicsWorld3D::angular_velocity(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  if (!b || b->motion == Motion::Static) return {};
+  btVector3 w = b->motion == Motion::Kinematic ? b->kinematic_angular : b->rb->getAngularVelocity();
+  return from_bt(w) * kRadToDeg;
+}
+
+bool PhysicsWorld3D::set_angular_velocity(BodyId id, Vec3 degrees_per_second) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b || b->motion == Motion::Static || !finite(degrees_per_second)) return false;
+  btVector3 w = to_bt(degrees_per_second * kDegToRad);
+  if (b->motion == Motion::Kinematic) {
+    b->kinematic_angular = w;
+  } else {
+    b->rb->setAngularVelocity(w * b->rb->getAngularFactor());
+    b->rb->activate(true);
+  }
+  return true;
+}
+
+bool PhysicsWorld3D::set_use_gravity(BodyId id, bool on) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b) return false;
+  b->use_gravity = on;
+  impl_->apply_gravity(*b);
+  return true;
+}
+
+bool PhysicsWorld3D::use_gravity(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  return b && b->use_gravity;
+}
+
+float PhysicsWorld3D::mass(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  return b ? b->mass : 0.0f;
+}
+
+bool PhysicsWorld3D::add_force(BodyId id, Vec3 force) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b || b->motion != Motion::Dynamic || !finite(force)) return false;
+  // Bullet accumulates central forces until the end of the next stepSimulation, then clears them.
+  b->rb->applyCentralForce(to_bt(force));
+  b->rb->activate(true);
+  return true;
+}
+
+bool PhysicsWorld3D::set_collider_enabled(BodyId id, int collider_index, bool on) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b || collider_index < 0 || collider_index >= static_cast<int>(b->colliders.size())) return false;
+  Collider3D& c = b->colliders[static_cast<std::size_t>(collider_index)];
+  if (c.enabled == on) return true;
+  c.enabled = on;
+  ColliderKey key = collider_key(b->serial, collider_index);
+  impl_->forget_pairs([key](const PairKey& k) { return k.involves(key); });
+  Part& part = b->parts[c.part];
+  impl_->rebuild_shape(*b, part);
+  impl_->refresh(*b, part);
+  return true;
+}
+
+bool PhysicsWorld3D::collider_enabled(BodyId id, int collider_index) const {
+  const Body3D* b = impl_->bodies.get(id);
+  if (!b || collider_index < 0 || collider_index >= static_cast<int>(b->colliders.size())) return false;
+  return b->colliders[static_cast<std::size_t>(collider_index)].enabled;
+}
+
+bool PhysicsWorld3D::set_body_enabled(BodyId id, bool on) {
+  Body3D* b = impl_->bodies.get(id);
+  if (!b) return false;
+  if (b->enabled == on) return true;
+  b->enabled = on;
+  if (on) {
+    impl_->sync_trigger_object(*b);
+    impl_->join_world(*b);
+  } else {
+    impl_->leave_world(*b);
+    std::uint64_t serial = b->serial;
+    impl_->forget_pairs([serial](const PairKey& k) { return k.involves_body(serial); });
+  }
+  return true;
+}
+
+bool PhysicsWorld3D::body_enabled(BodyId id) const {
+  const Body3D* b = impl_->bodies.get(id);
+  return b && b->enabled;
+}
+
+namespace {
+
+struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
+  NearestRay(const btVector3& from, const btVector3& to, bool triggers)
+      : ClosestRayResultCallback(from, to), hit_triggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Part* p = part_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return p && p->has_enabled && (hit_triggers || !p->trigger);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    // Bullet only calls this for hits nearer than the best so far, so the last child wins.
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+  }
+  bool hit_triggers;
+  int child = -1;
+};
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld3D::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                              bool hit_triggers) const {
+  Vec3 dir = direction.normalized();
+  if (!finite(origin) || !finite(dir) || dir == Vec3{} || !(max_distance > 0) || !finite(max_distance))
+    return std::nullopt;
+  btVector3 from = to_bt(origin), to = to_bt(origin + dir * max_distance);
+  NearestRay ray(from, to, hit_triggers);
+  impl_->world->rayTest(from, to, ray);
+  if (!ray.hasHit()) return std::nullopt;
+  const Part* p = part_of(ray.m_collisionObject);
+  if (!p) return std::nullopt;
+  int collider = p->collider_for(ray.child);
+  RayHit hit;
+  hit.user_id = p->body->user_id;
+  hit.collider = std::max(collider, 0);
+  hit.point = from_bt(ray.m_hitPointWorld);
+  hit.normal = from_bt(ray.m_hitNormalWorld.normalized());
+  hit.distance = ray.m_closestHitFraction * max_distance;
+  return hit;
+}
+
+}  // namespace bb
