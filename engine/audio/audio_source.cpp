@@ -46,7 +46,9 @@ bool AudioSource::is_playing() const { return live() && device_->is_playing(sour
 float AudioSource::time() const { return live() ? static_cast<float>(device_->playback_time(source_)) : 0.0f; }
 
 void AudioSource::play_one_shot(ClipPtr clip, float volume_scale) {
-  if (clip && live() && active_and_enabled()) device_->play_one_shot(source_, std::move(clip), volume_scale);
+  if (!clip || !live() || !active_and_enabled()) return;
+  if (AudioSystem* system = engine().system<AudioSystem>()) system->note_one_shot(clip->name);
+  device_->play_one_shot(source_, std::move(clip), volume_scale);
 }
 
 void AudioSource::on_attach() {

@@ -10,4 +10,15 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
 
 void AudioSystem::frame_end(Engine& engine) { device_->update(engine.time().unscaled_delta); }
 
+void AudioSystem::note_one_shot(const std::string& clip_name) {
+  if (one_shots_.size() == kMaxOneShotLog) one_shots_.pop_front();
+  one_shots_.push_back(clip_name);
+}
+
+std::vector<std::string> AudioSystem::take_one_shots() {
+  std::vector<std::string> out(one_shots_.begin(), one_shots_.end());
+  one_shots_.clear();
+  return out;
+}
+
 }  // namespace bb

@@ -1,5 +1,9 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/system.h"
@@ -24,8 +28,15 @@ class AudioSystem final : public System {
   /// their own speed whatever the game's time scale, pause included.
   void frame_end(Engine& engine) override;
 
+  /// One-shot clips started since the last take_one_shots(), by name, in order (for automation
+  /// and tests; only the newest kMaxOneShotLog are kept).
+  std::vector<std::string> take_one_shots();
+  void note_one_shot(const std::string& clip_name);
+  static constexpr std::size_t kMaxOneShotLog = 256;
+
  private:
   std::unique_ptr<AudioDevice> device_;
+  std::deque<std::string> one_shots_;
 };
 
 }  // namespace bb

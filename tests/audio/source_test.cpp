@@ -168,6 +168,21 @@ TEST(AudioSource, WithoutAnAudioSystemItKeepsSettingsAndStaysSilent) {
   EXPECT_EQ(src->source_id(), kNoSource);
 }
 
+TEST(AudioSystem, OneShotLogListsClipsSinceTheLastTakeAndStaysBounded) {
+  AudioSource* src = nullptr;
+  Fixture f([&](Scene& s) { src = &s.create("Main Camera")->add<AudioSource>(); });
+  AudioSystem& audio = *f.engine->system<AudioSystem>();
+  src->play_one_shot(tone("Jump", 0.1f));
+  src->play_one_shot(tone("Crash Hit", 0.1f), 0.5f);
+  src->play_one_shot(nullptr);  // no clip: nothing played, nothing logged
+  EXPECT_EQ(audio.take_one_shots(), (std::vector<std::string>{"Jump", "Crash Hit"}));
+  EXPECT_TRUE(audio.take_one_shots().empty());
+  for (size_t i = 0; i < AudioSystem::kMaxOneShotLog + 3; ++i) src->play_one_shot(tone(i < 3 ? "Old" : "New", 0.01f));
+  const auto log = audio.take_one_shots();
+  EXPECT_EQ(log.size(), AudioSystem::kMaxOneShotLog);
+  EXPECT_EQ(log.front(), "New");
+}
+
 TEST(AudioSystem, NullDeviceWhenGivenNone) {
   AudioSystem audio(nullptr);
   EXPECT_EQ(audio.device().backend(), "null");
