@@ -8,7 +8,7 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 out=$(printf 'set setting Score 5\nprint setting Score\nframes 6\nprint time\nprint object Player\n' |
-  "$bin" --headless --data-dir "$dir" --script - 2>&1) || fail "script run failed: $out"
+  "$bin" --headless --scene sample --data-dir "$dir" --script - 2>&1) || fail "script run failed: $out"
 [ "$out" = $'setting Score = 5\ntime 0.100 scale 1\nobject Player active=1 tag=Player position=(-1.000, 0.500, 2.000)' ] ||
   fail "unexpected output: $out"
 
