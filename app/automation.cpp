@@ -8,8 +8,14 @@
 #include <cstdio>
 
 #include "app/driver.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace bb::app {
 
@@ -30,6 +36,16 @@ std::string fixed3(double v) {
   if (std::fabs(v) < 0.0005) v = 0;  // no "-0.000"
   std::snprintf(buf, sizeof buf, "%.3f", v);
   return buf;
+}
+
+// Line breaks inside a text print as \n so that every answer stays on one line.
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
 }
 
 bool want(const std::vector<std::string>& w, size_t n, const char* usage, std::string& error) {
@@ -118,7 +134,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     return true;
   });
   add("print", [this](const auto& w, std::string& e) {
-    if (w.size() < 2) return e = "usage: print setting KEY | settings | object NAME | time", false;
+    if (w.size() < 2) return e = "usage: print setting KEY | settings | object NAME | text NAME | music | sounds | time", false;
     const std::string& what = w[1];
     SettingsStore& st = driver_.settings();
     if (what == "setting") {
@@ -145,6 +161,35 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
         out_ << "object " << w[2] << " active=" << (o->active() ? 1 : 0) << " tag=" << o->tag() << " position=("
              << fixed3(p.x) << ", " << fixed3(p.y) << ", " << fixed3(p.z) << ")\n";
       }
+    } else if (what == "text") {
+      if (!want(w, 3, "print text NAME", e)) return false;
+      Object* o = find_any(w[2]);
+      const Text* t = o ? o->get<Text>() : nullptr;
+      if (!t) out_ << "text " << w[2] << " missing\n";
+      else out_ << "text " << w[2] << " = " << one_line(t->text()) << "\n";
+    } else if (what == "music") {
+      if (!want(w, 2, "print music", e)) return false;
+      // The music source is the audio source on the main camera.
+      Object* cam = find_any("Main Camera");
+      const AudioSource* src = cam ? cam->get<AudioSource>() : nullptr;
+      if (!src) {
+        out_ << "music missing\n";
+      } else {
+        const std::string clip = src->clip() ? src->clip()->name : "none";
+        out_ << "music " << clip << " loop=" << (src->loop() ? 1 : 0) << " pitch=" << format_float(src->pitch())
+             << " volume=" << format_float(src->volume()) << " playing=" << (src->is_playing() ? 1 : 0) << "\n";
+      }
+    } else if (what == "sounds") {
+      if (!want(w, 2, "print sounds", e)) return false;
+      AudioSystem* audio = driver_.engine().system<AudioSystem>();
+      out_ << "sounds";
+      const char* sep = " ";
+      if (audio)
+        for (const std::string& name : audio->take_one_shots()) {
+          out_ << sep << name;
+          sep = ", ";
+        }
+      out_ << "\n";
     } else if (what == "time") {
       if (!want(w, 2, "print time", e)) return false;
       Time& t = driver_.engine().time();
@@ -181,6 +226,28 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     if (!o) return e = "no active object named \"" + w[1] + "\"", false;
     if (!o->call(w[2], arg)) return e = "\"" + w[1] + "\" offers no operation \"" + w[2] + "\"", false;
     return true;
+  });
+  add("screenshot", [this](const auto& w, std::string& e) {
+    if (!want(w, 2, "screenshot FILE", e)) return false;
+    RenderSystem* rs = driver_.engine().system<RenderSystem>();
+    if (!driver_.windowed() || !rs) {
+      debug_log("screenshot " + w[1] + " skipped: a headless run draws no pixels");
+      return true;
+    }
+    if (!rs->screenshot(w[1])) return e = "cannot write the screenshot \"" + w[1] + "\"", false;
+    return true;
+  });
+  add("tap", [this](const auto& w, std::string& e) {
+    if (!want(w, 2, "tap NAME", e)) return false;
+    UiSystem* ui = driver_.engine().system<UiSystem>();
+    std::optional<Vec2> at = ui ? ui->centre_of(w[1]) : std::nullopt;
+    if (!at) return e = "no interface control named \"" + w[1] + "\" on screen", false;
+    // Through the real pointer path: down for one frame, up in the next, at the control's centre.
+    Input& in = driver_.input();
+    in.queue_pointer(true, *at);
+    if (!run_frames(1, e)) return false;
+    in.queue_pointer(false, *at);
+    return run_frames(1, e);
   });
   add("quit", [this](const auto& w, std::string& e) {
     if (!want(w, 1, "quit", e)) return false;

@@ -1,6 +1,12 @@
 #include "app/driver.h"
 
 #include "content/game/install.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/open_audio_device.h"
+#include "engine/physics/physics_system.h"
+#include "engine/ui/ui_system.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_system.h"
 #include "engine/store/settings_system.h"
 
 namespace bb::app {
@@ -13,11 +19,21 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
   config.screen_height = options.height;
   engine_ = std::make_unique<Engine>(config);
 
-  // Systems run in the order added: input first, the settings store before rendering.
+  // Systems run in the order added: input, then the interface (it reads this frame's pointer),
+  // physics, sound and drawing (the window's when there is one, else their headless forms), and
+  // the settings store last, so its timed flush sees the whole frame's writes.
   input_ = &engine_->add_system(std::make_unique<Input>());
+  UiSystem& ui = engine_->add_system(std::make_unique<UiSystem>(*engine_));
+  engine_->add_system(std::make_unique<PhysicsSystem>());
+  if (platform_) platform_->install(*engine_);
+  if (!engine_->system<AudioSystem>())
+    engine_->add_system(std::make_unique<AudioSystem>(open_audio_device(platform_ == nullptr)));
+  if (!engine_->system<RenderSystem>())
+    engine_->add_system(std::make_unique<RenderSystem>(std::make_unique<NullRenderer>()));
+  engine_->system<RenderSystem>()->add_overlay_source(
+      [&ui](std::vector<OverlayItem>& out) { ui.build_overlay(out); });
   std::unique_ptr<SettingsStore> store =
       SettingsStore::open(SettingsStore::data_dir(options.data_dir) / SettingsStore::kFileName);
-  if (platform_) platform_->install(*engine_);
   engine_->add_system(std::make_unique<SettingsSystem>(std::move(store)));
   content::install_content(*engine_);
 }

@@ -1,0 +1,174 @@
+// The desktop platform: an SDL window with a GL ES 3.0 context, its events turned into Input, and
+// frame pacing (vsync, plus a cap at 60 frames a second for displays or drivers without it).
+#include "app/desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/gles_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_window.h"
+
+namespace bb::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::nanoseconds kMinFrame{16'666'667};  // 1/60 s
+
+/// The folder with the fonts: BB_ASSET_DIR from the environment, else the build's.
+std::string asset_dir() {
+  if (const char* env = std::getenv("BB_ASSET_DIR"); env && *env) return env;
+  return BB_ASSET_DIR;
+}
+
+/// Key names as Input expects them: SDL's names in lower case ("space", "escape", "left", "a").
+std::string key_name(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+class DesktopPlatform final : public Platform {
+ public:
+  DesktopPlatform(std::unique_ptr<SdlWindow> window, std::unique_ptr<GlesRenderer> renderer)
+      : window_(std::move(window)), renderer_(std::move(renderer)) {}
+
+  void install(Engine& engine) override {
+    render_ = &engine.add_system(std::make_unique<RenderSystem>(std::move(renderer_)));
+    engine.set_screen_size(window_->drawable_width(), window_->drawable_height());
+    last_frame_ = Clock::now();
+    next_present_ = last_frame_;
+  }
+
+  bool poll(Engine& engine, Input& input) override {
+    events_.clear();
+    window_->poll(events_);
+    for (const SDL_Event& e : events_) translate(e, input);
+    // Resizes (and moves between displays of different density) show in the drawable size.
+    int w = window_->drawable_width(), h = window_->drawable_height();
+    if (w != engine.screen_width() || h != engine.screen_height()) engine.set_screen_size(w, h);
+    return !window_->quit_requested();
+  }
+
+  double frame_time() override {
+    Clock::time_point now = Clock::now();
+    if (first_frame_) {
+      // Loading the scene is not game time.
+      first_frame_ = false;
+      last_frame_ = now;
+      return 1.0 / 60.0;
+    }
+    double dt = std::chrono::duration<double>(now - last_frame_).count();
+    last_frame_ = now;
+    return dt;
+  }
+
+  void present(Engine&) override {
+    window_->swap();
+    // At most 60 frames a second whatever the display does: the game counts frames. Deadlines
+    // advance by exactly 1/60 s so the cap never drifts below the display's 60 Hz vsync.
+    next_present_ += kMinFrame;
+    Clock::time_point now = Clock::now();
+    if (next_present_ > now) std::this_thread::sleep_until(next_present_);
+    else if (now - next_present_ > kMinFrame) next_present_ = now;  // after a stall, start afresh
+  }
+
+  bool screenshot(Engine&, const std::string& path, std::string& error) override {
+    if (render_ && render_->screenshot(path)) return true;
+    error = "cannot write the screenshot \"" + path + "\"";
+    return false;
+  }
+
+ private:
+  /// Window pixels (origin top-left, in window units) to drawable pixels with the origin bottom-left.
+  Vec2 to_screen(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_->handle(), &ww, &wh);
+    float sx = static_cast<float>(window_->drawable_width()) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(window_->drawable_height()) / static_cast<float>(std::max(wh, 1));
+    return {x * sx, (static_cast<float>(wh) - 1 - y) * sy};
+  }
+  /// A touch position (0..1 across the window, top-left origin) to drawable pixels, bottom-left origin.
+  Vec2 touch_to_screen(float x, float y) const {
+    float w = static_cast<float>(window_->drawable_width()), h = static_cast<float>(window_->drawable_height());
+    return {std::clamp(x, 0.0f, 1.0f) * (w - 1), (1 - std::clamp(y, 0.0f, 1.0f)) * (h - 1)};
+  }
+
+  void translate(const SDL_Event& e, Input& input) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        if (std::string name = key_name(e.key.keysym.sym); !name.empty()) input.queue_key(name, e.type == SDL_KEYDOWN);
+        break;
+      // The left mouse button is the primary pointer. Mouse events SDL makes up from touches are
+      // skipped: the touches themselves are read below.
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input.queue_pointer(e.type == SDL_MOUSEBUTTONDOWN,
+                            to_screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.queue_pointer_move(to_screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      // The first finger down is the primary pointer until it lifts.
+      case SDL_FINGERDOWN:
+        if (finger_) break;
+        finger_ = true;
+        finger_id_ = e.tfinger.fingerId;
+        input.queue_pointer(true, touch_to_screen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (finger_ && e.tfinger.fingerId == finger_id_)
+          input.queue_pointer_move(touch_to_screen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (!finger_ || e.tfinger.fingerId != finger_id_) break;
+        finger_ = false;
+        input.queue_pointer(false, touch_to_screen(e.tfinger.x, e.tfinger.y));
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlesRenderer> renderer_;  // handed to the RenderSystem at install
+  RenderSystem* render_ = nullptr;
+  std::vector<SDL_Event> events_;
+  Clock::time_point last_frame_, next_present_;
+  bool first_frame_ = true;
+  bool finger_ = false;
+  SDL_FingerID finger_id_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_desktop_platform(const Options& options, std::string& error) {
+  SdlWindow::Options wo;
+  wo.resizable = true;
+  wo.vsync = true;
+  wo.require_display = true;
+  std::unique_ptr<SdlWindow> window = SdlWindow::create("Blockbeat", options.width, options.height, wo, error);
+  if (!window) return nullptr;
+  GlesRendererOptions ro;
+  ro.asset_dir = asset_dir();
+  std::unique_ptr<GlesRenderer> renderer = GlesRenderer::create(ro, &error);
+  if (!renderer) return nullptr;
+  debug_log("window: " + window->video_driver() + ", " + renderer->gl_renderer_name() +
+            (window->vsync() ? ", vsync" : ", no vsync (capped at 60 frames a second)"));
+  return std::make_unique<DesktopPlatform>(std::move(window), std::move(renderer));
+}
+
+}  // namespace bb::app

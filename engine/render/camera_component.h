@@ -1,0 +1,57 @@
+#pragma once
+// The Camera component: what the world is seen through. Its object's world position and rotation
+// place it (it looks along the object's forward, +z); it always covers the whole screen.
+//
+// Coordinates used by the conversions:
+//   screen    pixels of the screen (Engine::screen_width x screen_height), origin bottom-left, y up
+//   viewport  0..1 across the screen, (0, 0) bottom-left
+//   z         distance in front of the camera along its forward axis, in world units (negative
+//             behind it); world_to_* gives it, *_to_world takes it.
+
+#include <optional>
+
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_component.h"
+
+namespace bb {
+
+class Scene;
+
+class Camera final : public RenderComponentOf<Camera> {
+ public:
+  bool orthographic = false;
+  /// Full vertical field of view in degrees (perspective).
+  float field_of_view = 60;
+  /// Half the visible height in world units (orthographic).
+  float orthographic_size = 5;
+  float near_clip = 0.3f;
+  float far_clip = 1000;
+  /// The colour behind everything: flat, or a gradient to background_bottom at the bottom of the screen.
+  Color background{0.02f, 0.01f, 0.06f, 1};
+  std::optional<Color> background_bottom;
+  /// Kept for scene content; only the main camera draws the world.
+  float depth = 0;
+
+  /// The first active camera on an object tagged "MainCamera", else the first active camera
+  /// (in creation order), else nullptr.
+  static Camera* main(Scene& scene);
+
+  /// The view for the current screen size and the object's transform now.
+  CameraView view() const;
+  CameraLens lens() const;
+
+  Vec3 world_to_screen_point(Vec3 world) const;
+  /// screen.z is the distance in front of the camera.
+  Vec3 screen_to_world_point(Vec3 screen) const;
+  Vec3 world_to_viewport_point(Vec3 world) const;
+  /// viewport.z is the distance in front of the camera.
+  Vec3 viewport_to_world_point(Vec3 viewport) const;
+  /// z passes through unchanged.
+  Vec3 screen_to_viewport_point(Vec3 screen) const;
+  Vec3 viewport_to_screen_point(Vec3 viewport) const;
+  /// A ray from the near plane through a screen point.
+  Ray screen_point_to_ray(Vec2 screen) const;
+};
+
+}  // namespace bb

@@ -1,0 +1,292 @@
+#pragma once
+// GLSL ES 3.00 sources of the GL renderer's programs. Internal to engine/render.
+//
+// Conventions shared by all of them: textures are uploaded top row first, so a texture coordinate
+// (u, v) with v = 0 at the bottom samples at (u, 1 - v). World space is left-handed (see matrix.h);
+// front faces wind clockwise on screen.
+
+namespace bb::gl_shaders {
+
+// ---- lit and unlit meshes -------------------------------------------------------------------
+
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+uniform vec4 u_uv_transform;  // scale xy, offset zw
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = u_normal_matrix * a_normal;
+  v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform float u_emission;
+uniform float u_rim;        // material rim times the frame's rim strength
+uniform float u_rim_power;
+uniform int u_unlit;
+uniform int u_has_texture;
+uniform sampler2D u_texture;
+uniform vec3 u_camera_pos;
+uniform vec3 u_camera_forward;
+uniform int u_ortho;
+uniform vec3 u_ambient;
+uniform vec3 u_sun_dir;     // toward the light
+uniform vec3 u_sun_color;   // colour times intensity
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];    // position, range
+uniform vec3 u_point_color[4];  // colour times intensity
+uniform vec4 u_fog;             // start, end, enabled, fade-to-black (additive surfaces)
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+  vec4 base = u_color;
+  if (u_has_texture != 0) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+  vec3 rgb;
+  if (u_unlit != 0) {
+    rgb = base.rgb * (1.0 + u_emission);
+  } else {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 to_eye = u_ortho != 0 ? -u_camera_forward : normalize(u_camera_pos - v_world);
+    vec3 light = u_ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
+    for (int i = 0; i < 4; ++i) {
+      if (i >= u_point_count) break;
+      vec3 d = u_point_pos[i].xyz - v_world;
+      float dist = length(d);
+      float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+      light += u_point_color[i] * (att * att) * max(dot(n, d / max(dist, 1e-4)), 0.0);
+    }
+    float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power) * u_rim;
+    rgb = base.rgb * light + base.rgb * (u_emission + rim);
+  }
+  if (u_fog.z > 0.5) {
+    float dist = length(u_camera_pos - v_world);
+    float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+    rgb = mix(rgb, u_fog.w > 0.5 ? vec3(0.0) : u_fog_color, f);
+  }
+  o_color = vec4(rgb, base.a);
+}
+)";
+
+// ---- sprites, lines and particles (built on the CPU each frame) -----------------------------
+
+inline constexpr const char* kDynamicVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_world = a_position;
+  gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kDynamicFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform int u_mode;  // 0 solid, 1 textured, 2 soft dot, 3 glowing line profile
+uniform sampler2D u_texture;
+uniform vec3 u_camera_pos;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+  vec4 c = v_color;
+  if (u_mode == 1) {
+    c *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+  } else if (u_mode == 2) {
+    float r = length(v_uv * 2.0 - 1.0);
+    float a = clamp(1.0 - r, 0.0, 1.0);
+    float core = a * a * a * a;
+    c = vec4(c.rgb * (1.0 + 1.5 * core), c.a * a * a);
+  } else if (u_mode == 3) {
+    float d = abs(v_uv.y * 2.0 - 1.0);
+    float core = 1.0 - smoothstep(0.0, 0.35, d);
+    float halo = exp(-d * d * 5.0) * (1.0 - smoothstep(0.8, 1.0, d));
+    c = vec4(c.rgb * (1.0 + core), c.a * max(core, halo * 0.7));
+  }
+  if (u_fog.z > 0.5) {
+    float dist = length(u_camera_pos - v_world);
+    float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+    c.rgb = mix(c.rgb, u_fog.w > 0.5 ? vec3(0.0) : u_fog_color, f);
+  }
+  o_color = c;
+}
+)";
+
+// ---- full-screen passes -----------------------------------------------------------------------
+
+/// One triangle covering the viewport, no vertex buffer needed; v_uv runs 0..1 across the viewport.
+inline constexpr const char* kFullscreenVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBackgroundFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform vec3 u_top;
+uniform vec3 u_bottom;
+out vec4 o_color;
+void main() {
+  vec3 c = mix(u_bottom, u_top, smoothstep(0.0, 1.0, v_uv.y));
+  // A faint glow toward the horizon band keeps dark backgrounds from looking flat.
+  float band = exp(-pow((v_uv.y - 0.42) * 4.0, 2.0));
+  c += (u_top + u_bottom) * 0.35 * band;
+  o_color = vec4(c, 1.0);
+}
+)";
+
+/// Down-samples with a 4-tap box (a 4x4 source area) and keeps what is brighter than the threshold.
+inline constexpr const char* kBrightFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_source_texel;
+uniform float u_threshold;  // 0 = plain down-sample
+uniform float u_knee;
+out vec4 o_color;
+void main() {
+  vec2 o = u_source_texel;
+  vec3 c = texture(u_source, v_uv + vec2(-o.x, -o.y)).rgb + texture(u_source, v_uv + vec2(o.x, -o.y)).rgb +
+           texture(u_source, v_uv + vec2(-o.x, o.y)).rgb + texture(u_source, v_uv + vec2(o.x, o.y)).rgb;
+  c *= 0.25;
+  if (u_threshold > 0.0) {
+    float b = max(max(c.r, c.g), c.b);
+    float soft = clamp(b - u_threshold + u_knee, 0.0, 2.0 * u_knee);
+    soft = soft * soft / (4.0 * u_knee + 1e-4);
+    float k = max(soft, b - u_threshold) / max(b, 1e-4);
+    c *= k;
+  }
+  o_color = vec4(c, 1.0);
+}
+)";
+
+/// Separable 9-tap gaussian using linear filtering (5 fetches).
+inline constexpr const char* kBlurFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_step;  // one texel along the blur direction
+out vec4 o_color;
+void main() {
+  vec3 c = texture(u_source, v_uv).rgb * 0.2270270270;
+  vec2 o1 = u_step * 1.3846153846;
+  vec2 o2 = u_step * 3.2307692308;
+  c += (texture(u_source, v_uv + o1).rgb + texture(u_source, v_uv - o1).rgb) * 0.3162162162;
+  c += (texture(u_source, v_uv + o2).rgb + texture(u_source, v_uv - o2).rgb) * 0.0702702703;
+  o_color = vec4(c, 1.0);
+}
+)";
+
+/// Scene plus bloom levels, then a soft shoulder so over-bright neon turns white-hot instead of clipping flat.
+inline constexpr const char* kCompositeFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_scene;
+uniform sampler2D u_bloom0;
+uniform sampler2D u_bloom1;
+uniform sampler2D u_bloom2;
+uniform vec3 u_weights;
+uniform vec2 u_inv_size;
+out vec4 o_color;
+vec3 shoulder(vec3 x) {
+  vec3 over = max(x - 0.8, 0.0);
+  return min(x, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+void main() {
+  vec2 uv = gl_FragCoord.xy * u_inv_size;
+  vec3 c = texture(u_scene, uv).rgb;
+  c += texture(u_bloom0, uv).rgb * u_weights.x + texture(u_bloom1, uv).rgb * u_weights.y +
+       texture(u_bloom2, uv).rgb * u_weights.z;
+  float peak = max(max(c.r, c.g), c.b);
+  c += vec3(max(peak - 1.0, 0.0) * 0.25);
+  o_color = vec4(shoulder(c), 1.0);
+}
+)";
+
+// ---- overlay (screen pixels) -----------------------------------------------------------------
+
+inline constexpr const char* kOverlayVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;  // 0..1
+uniform vec4 u_rect;    // x, y, width, height in pixels
+uniform float u_pad;    // extra margin for the glow
+uniform vec2 u_screen;
+out vec2 v_local;       // pixels from the rect's bottom-left
+void main() {
+  vec2 p = u_rect.xy - vec2(u_pad) + a_corner * (u_rect.zw + vec2(2.0 * u_pad));
+  v_local = p - u_rect.xy;
+  gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_local;
+uniform vec4 u_rect;
+uniform vec4 u_color;
+uniform int u_has_texture;
+uniform sampler2D u_texture;
+uniform float u_radius;
+uniform float u_fill;
+uniform float u_outline;
+uniform vec4 u_outline_color;
+uniform float u_glow;
+uniform vec4 u_glow_color;
+out vec4 o_color;
+void main() {
+  vec2 size = u_rect.zw;
+  vec2 half_size = size * 0.5;
+  vec2 q = abs(v_local - half_size) - (half_size - vec2(u_radius));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;  // < 0 inside
+  float inside = clamp(0.5 - d, 0.0, 1.0);
+  float filled = clamp(u_fill * size.x - v_local.x + 0.5, 0.0, 1.0);
+  vec4 c = u_color;
+  if (u_has_texture != 0) {
+    vec2 uv = v_local / max(size, vec2(1.0));
+    c *= texture(u_texture, vec2(uv.x, 1.0 - uv.y));
+  }
+  if (u_outline > 0.0) {
+    float band = clamp(d + u_outline + 0.5, 0.0, 1.0);
+    c = mix(c, u_outline_color, band * u_outline_color.a);
+  }
+  float a = c.a * inside * filled;
+  vec4 body = vec4(c.rgb, a);
+  if (u_glow > 0.0 && d > -0.5) {
+    float g = u_glow_color.a * pow(clamp(1.0 - d / u_glow, 0.0, 1.0), 2.0);
+    // Glow sits under the body: blend the body over it.
+    float out_a = a + g * (1.0 - a);
+    vec3 rgb = (c.rgb * a + u_glow_color.rgb * g * (1.0 - a)) / max(out_a, 1e-4);
+    body = vec4(rgb, out_a);
+  }
+  if (body.a <= 0.0) discard;
+  o_color = body;
+}
+)";
+
+}  // namespace bb::gl_shaders

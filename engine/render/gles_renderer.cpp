@@ -1,0 +1,965 @@
+#include "engine/render/gles_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/png_io.h"
+
+namespace bb {
+
+namespace {
+
+constexpr int kSweepEveryFrames = 120;
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei index_count = 0;  // 0: invalid mesh, skipped
+  Vec3 centre;
+  float radius = 0;
+  std::weak_ptr<const Mesh> owner;
+};
+
+struct GpuTexture {
+  GLuint id = 0;  // 0: invalid texture, drawn untextured
+  std::weak_ptr<const Texture> owner;
+};
+
+struct TextImage {
+  GLuint id = 0;
+  int width = 0, height = 0;
+};
+
+struct DynVertex {
+  float x, y, z, u, v, r, g, b, a;
+};
+
+enum DynMode { kSolid = 0, kTextured = 1, kSoftDot = 2, kLineGlow = 3 };
+
+/// A run of camera-facing geometry built on the CPU: pair_count pairs of vertices joined into quads.
+struct DynItem {
+  float depth;
+  BlendMode blend;
+  GLuint texture;
+  int mode;
+  uint32_t first_vertex;
+  uint32_t pair_count;
+};
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+float max_scale(const Mat4& m) {
+  auto len = [&](int c) { return Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length(); };
+  return std::max({len(0), len(1), len(2)});
+}
+
+/// Normal matrix: the cofactor of the model's upper 3x3 (inverse-transpose up to scale), signed so
+/// normals keep pointing out under mirroring. Returns the determinant's sign through *mirrored.
+std::array<float, 9> normal_matrix(const Mat4& m, bool* mirrored) {
+  Vec3 a{m.at(0, 0), m.at(1, 0), m.at(2, 0)};
+  Vec3 b{m.at(0, 1), m.at(1, 1), m.at(2, 1)};
+  Vec3 c{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
+  Vec3 c0 = cross(b, c), c1 = cross(c, a), c2 = cross(a, b);
+  float det = dot(a, c0);
+  *mirrored = det < 0;
+  float s = det < 0 ? -1.0f : 1.0f;
+  return {c0.x * s, c0.y * s, c0.z * s, c1.x * s, c1.y * s, c1.z * s, c2.x * s, c2.y * s, c2.z * s};
+}
+
+std::array<Plane, 6> frustum_planes(const Mat4& vp) {
+  auto row = [&](int r) { return Vec4{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+  Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  auto make = [](Vec4 a, Vec4 b, float s) {
+    Vec3 n{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z};
+    float d = a.w + s * b.w;
+    float l = n.length();
+    if (l > 0) {
+      n = n / l;
+      d /= l;
+    }
+    return Plane{n, d};
+  };
+  return {make(r3, r0, 1), make(r3, r0, -1), make(r3, r1, 1), make(r3, r1, -1), make(r3, r2, 1), make(r3, r2, -1)};
+}
+
+bool sphere_visible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+  for (const Plane& p : planes)
+    if (dot(p.n, c) + p.d < -r) return false;
+  return true;
+}
+
+void set_blend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Opaque:
+      glDisable(GL_BLEND);
+      break;
+    case BlendMode::Alpha:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+  }
+}
+
+std::string text_key(const OverlayText& t, int size, int wrap) {
+  std::string k = t.text;
+  k.push_back('\0');
+  k += std::to_string(size) + ':' + std::to_string(to_byte(t.color.r)) + ',' + std::to_string(to_byte(t.color.g)) +
+       ',' + std::to_string(to_byte(t.color.b)) + ':' + (t.bold ? 'b' : 'r') + ':' +
+       std::to_string(static_cast<int>(t.align)) + ':' + std::to_string(wrap);
+  return k;
+}
+
+}  // namespace
+
+struct GlesRenderer::Impl {
+  GlesRendererOptions options;
+  Quality quality = Quality::High;
+  TextRasterizer text;
+
+  gl::Program mesh_prog, dyn_prog, background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
+  GLuint empty_vao = 0;
+  GLuint quad_vao = 0, quad_vbo = 0;
+  GLuint dyn_vao = 0, dyn_vbo = 0, dyn_ibo = 0;
+  GLint max_texture_size = 2048;
+
+  std::optional<gl::ColorFormat> hdr_format;  // unset: no offscreen colour format works
+  gl::Target scene, output;
+  gl::Target bloom[3][2];
+  bool output_ok = false;
+  int width = 0, height = 0;
+  bool in_frame = false;
+  bool has_frame = false;
+  int frame_number = 0;
+
+  RenderStats current, last;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  std::list<std::pair<std::string, TextImage>> text_lru;  // most recently drawn first
+  std::unordered_map<std::string, std::list<std::pair<std::string, TextImage>>::iterator> text_index;
+
+  std::vector<DynVertex> dyn_vertices;
+  std::vector<DynItem> dyn_items;
+  std::vector<uint32_t> dyn_indices;
+
+  explicit Impl(const GlesRendererOptions& o) : options(o), quality(o.quality), text(o.asset_dir) {}
+
+  ~Impl() {
+    for (auto& [id, m] : meshes) release(m);
+    for (auto& [id, t] : textures)
+      if (t.id) glDeleteTextures(1, &t.id);
+    for (auto& [key, img] : text_lru)
+      if (img.id) glDeleteTextures(1, &img.id);
+    destroy_targets();
+    gl::destroy_target(output);
+    if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+    if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
+    if (quad_vbo) glDeleteBuffers(1, &quad_vbo);
+    if (dyn_vao) glDeleteVertexArrays(1, &dyn_vao);
+    if (dyn_vbo) glDeleteBuffers(1, &dyn_vbo);
+    if (dyn_ibo) glDeleteBuffers(1, &dyn_ibo);
+  }
+
+  static void release(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m.vao = m.vbo = m.ibo = 0;
+  }
+
+  bool init(std::string* error) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+      if (error) *error = "no current GL context (create the window first)";
+      return false;
+    }
+    if (!std::strstr(version, "OpenGL ES 3") && !std::strstr(version, "OpenGL ES 4")) {
+      if (error) *error = std::string("the GL context is not OpenGL ES 3.x: ") + version;
+      return false;
+    }
+    struct Build {
+      gl::Program* p;
+      const char* vs;
+      const char* fs;
+      const char* label;
+    };
+    const Build builds[] = {
+        {&mesh_prog, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh"},
+        {&dyn_prog, gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "sprite"},
+        {&background_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBackgroundFragment, "background"},
+        {&bright_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBrightFragment, "bright pass"},
+        {&blur_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBlurFragment, "blur"},
+        {&composite_prog, gl_shaders::kFullscreenVertex, gl_shaders::kCompositeFragment, "composite"},
+        {&overlay_prog, gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, "overlay"},
+    };
+    for (const Build& b : builds)
+      if (!b.p->build(b.vs, b.fs, b.label, error)) return false;
+
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
+    glGenVertexArrays(1, &empty_vao);
+
+    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &quad_vao);
+    glGenBuffers(1, &quad_vbo);
+    glBindVertexArray(quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+    glGenVertexArrays(1, &dyn_vao);
+    glGenBuffers(1, &dyn_vbo);
+    glGenBuffers(1, &dyn_ibo);
+    glBindVertexArray(dyn_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dyn_ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    // Pick the offscreen format: half floats keep over-bright neon for the bloom, RGBA8 still glows.
+    bool half_ok = gl::has_extension("GL_EXT_color_buffer_half_float") || gl::has_extension("GL_EXT_color_buffer_float");
+    gl::Target probe;
+    if (half_ok && gl::make_target(probe, 4, 4, gl::ColorFormat::Rgba16F, true)) {
+      hdr_format = gl::ColorFormat::Rgba16F;
+    } else if (gl::make_target(probe, 4, 4, gl::ColorFormat::Rgba8, true)) {
+      hdr_format = gl::ColorFormat::Rgba8;
+      debug_log("render: half-float targets unavailable; bloom uses 8-bit targets");
+    } else {
+      debug_log("render: offscreen targets unavailable; drawing without bloom");
+    }
+    gl::destroy_target(probe);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
+  }
+
+  void destroy_targets() {
+    gl::destroy_target(scene);
+    for (auto& level : bloom)
+      for (auto& t : level) gl::destroy_target(t);
+  }
+
+  bool bloom_on() const { return quality == Quality::High && hdr_format && scene.fbo; }
+
+  void ensure_targets() {
+    if (output.width != width || output.height != height || !output.fbo) {
+      output_ok = gl::make_target(output, width, height, gl::ColorFormat::Rgba8, true);
+      if (!output_ok) debug_log("render: cannot create the output target; drawing to the window directly");
+    }
+    if (quality == Quality::High && hdr_format && (scene.width != width || scene.height != height || !scene.fbo)) {
+      destroy_targets();
+      bool ok = gl::make_target(scene, width, height, *hdr_format, true);
+      int w = width, h = height;
+      for (auto& level : bloom) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        for (auto& t : level) ok = ok && gl::make_target(t, w, h, *hdr_format, false);
+      }
+      if (!ok) {
+        debug_log("render: cannot create bloom targets; drawing without bloom");
+        destroy_targets();
+        hdr_format.reset();
+      }
+    }
+  }
+
+  GLuint output_fbo() const { return output_ok ? output.fbo : 0; }
+
+  // ---- resources ----------------------------------------------------------------------------
+
+  GpuMesh* gpu_mesh(const MeshRef& ref) {
+    if (!ref) return nullptr;
+    auto it = meshes.find(ref->id());
+    if (it != meshes.end()) return it->second.index_count ? &it->second : nullptr;
+    GpuMesh g;
+    g.owner = ref;
+    std::string why;
+    if (!ref->valid(&why) || ref->indices.empty()) {
+      if (why.empty()) why = "it has no triangles";
+      debug_log("render: mesh " + std::to_string(ref->id()) + " skipped: " + why);
+      meshes.emplace(ref->id(), g);
+      return nullptr;
+    }
+    const Mesh& m = *ref;
+    std::vector<float> data;
+    data.reserve(m.positions.size() * 8);
+    Vec3 lo = m.positions[0], hi = m.positions[0];
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      Vec3 p = m.positions[i];
+      Vec3 n = m.normals.empty() ? Vec3::up() : m.normals[i];
+      Vec2 uv = m.uvs.empty() ? Vec2{} : m.uvs[i];
+      data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    g.centre = (lo + hi) * 0.5f;
+    for (Vec3 p : m.positions) g.radius = std::max(g.radius, (p - g.centre).length());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.index_count = static_cast<GLsizei>(m.indices.size());
+    return &meshes.emplace(ref->id(), g).first->second;
+  }
+
+  GLuint gpu_texture(const TextureRef& ref) {
+    if (!ref) return 0;
+    auto it = textures.find(ref->id());
+    if (it != textures.end()) return it->second.id;
+    GpuTexture g;
+    g.owner = ref;
+    const Texture& t = *ref;
+    if (!t.valid()) {
+      debug_log("render: texture " + std::to_string(t.id()) + " drawn untextured: its pixel data is empty or the wrong size");
+    } else if (t.width > max_texture_size || t.height > max_texture_size) {
+      debug_log("render: texture " + std::to_string(t.id()) + " drawn untextured: " + std::to_string(t.width) + "x" +
+                std::to_string(t.height) + " is larger than the driver's limit " + std::to_string(max_texture_size));
+    } else {
+      glGenTextures(1, &g.id);
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+      bool nearest = t.filter == TextureFilter::Nearest;
+      GLint min = nearest ? (t.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                          : (t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+      GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    textures.emplace(t.id(), g);
+    return g.id;
+  }
+
+  const TextImage* text_image(const OverlayText& t, int size, int wrap) {
+    std::string key = text_key(t, size, wrap);
+    auto it = text_index.find(key);
+    if (it != text_index.end()) {
+      text_lru.splice(text_lru.begin(), text_lru, it->second);
+      return it->second->second.id ? &it->second->second : nullptr;
+    }
+    TextImage img;
+    // Alpha is applied when drawing, so fades reuse one image.
+    Color opaque{t.color.r, t.color.g, t.color.b, 1};
+    if (std::optional<Texture> pixels = text.render(t.text, size, opaque, t.align, t.bold, wrap)) {
+      glGenTextures(1, &img.id);
+      glBindTexture(GL_TEXTURE_2D, img.id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->width, pixels->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels->pixels.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      img.width = pixels->width;
+      img.height = pixels->height;
+    }
+    text_lru.emplace_front(key, img);
+    text_index[key] = text_lru.begin();
+    size_t cap = std::max<size_t>(options.text_cache_entries, 1);
+    while (text_lru.size() > cap) {
+      auto& back = text_lru.back();
+      if (back.second.id) glDeleteTextures(1, &back.second.id);
+      text_index.erase(back.first);
+      text_lru.pop_back();
+    }
+    return img.id ? &text_lru.front().second : nullptr;
+  }
+
+  void sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.owner.expired()) {
+        release(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.owner.expired()) {
+        if (it->second.id) glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // ---- world ------------------------------------------------------------------------------------
+
+  void set_fog_uniforms(gl::Program& p, const Fog& fog, bool additive) {
+    glUniform4f(p["u_fog"], fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, additive ? 1.0f : 0.0f);
+    glUniform3f(p["u_fog_color"], fog.color.r, fog.color.g, fog.color.b);
+  }
+
+  void draw_background(const CameraView& cam) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    background_prog.use();
+    Color top = cam.clear_color;
+    Color bottom = cam.clear_color_bottom.value_or(top);
+    glUniform3f(background_prog["u_top"], top.r, top.g, top.b);
+    glUniform3f(background_prog["u_bottom"], bottom.r, bottom.g, bottom.b);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++current.draw_calls;
+  }
+
+  void setup_mesh_program(const CameraView& cam, const Frame& frame) {
+    gl::Program& p = mesh_prog;
+    p.use();
+    Mat4 vp = cam.view_projection();
+    glUniformMatrix4fv(p["u_view_proj"], 1, GL_FALSE, vp.data());
+    glUniform3f(p["u_camera_pos"], cam.position.x, cam.position.y, cam.position.z);
+    Vec3 fwd = cam.forward();
+    glUniform3f(p["u_camera_forward"], fwd.x, fwd.y, fwd.z);
+    glUniform1i(p["u_ortho"], cam.lens.projection == Projection::Orthographic ? 1 : 0);
+    const Lighting& L = frame.lighting;
+    glUniform3f(p["u_ambient"], L.ambient.r, L.ambient.g, L.ambient.b);
+    Vec3 to_sun = (-L.sun.direction).normalized();
+    glUniform3f(p["u_sun_dir"], to_sun.x, to_sun.y, to_sun.z);
+    Vec3 sun = rgb(L.sun.color) * L.sun.intensity;
+    glUniform3f(p["u_sun_color"], sun.x, sun.y, sun.z);
+    int count = std::min(static_cast<int>(L.points.size()), Lighting::kMaxPointLights);
+    float pos[16] = {}, col[12] = {};
+    for (int i = 0; i < count; ++i) {
+      const PointLight& pl = L.points[static_cast<size_t>(i)];
+      pos[i * 4] = pl.position.x;
+      pos[i * 4 + 1] = pl.position.y;
+      pos[i * 4 + 2] = pl.position.z;
+      pos[i * 4 + 3] = std::max(pl.range, 0.001f);
+      col[i * 3] = pl.color.r * pl.intensity;
+      col[i * 3 + 1] = pl.color.g * pl.intensity;
+      col[i * 3 + 2] = pl.color.b * pl.intensity;
+    }
+    glUniform1i(p["u_point_count"], count);
+    glUniform4fv(p["u_point_pos"], 4, pos);
+    glUniform3fv(p["u_point_color"], 4, col);
+    glUniform1f(p["u_rim_power"], std::max(L.rim_power, 0.01f));
+    glUniform1i(p["u_texture"], 0);
+  }
+
+  void draw_mesh(const MeshDraw& d, GpuMesh& g, const Frame& frame) {
+    gl::Program& p = mesh_prog;
+    const Material& m = d.material;
+    glUniformMatrix4fv(p["u_model"], 1, GL_FALSE, d.model.data());
+    bool mirrored = false;
+    std::array<float, 9> nm = normal_matrix(d.model, &mirrored);
+    glUniformMatrix3fv(p["u_normal_matrix"], 1, GL_FALSE, nm.data());
+    glUniform4f(p["u_color"], m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(p["u_emission"], m.emission);
+    glUniform1f(p["u_rim"], m.rim * frame.lighting.rim_strength);
+    glUniform1i(p["u_unlit"], m.unlit ? 1 : 0);
+    glUniform4f(p["u_uv_transform"], m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
+    GLuint tex = gpu_texture(m.texture);
+    glUniform1i(p["u_has_texture"], tex ? 1 : 0);
+    if (tex) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+    }
+    set_fog_uniforms(p, frame.fog, m.blend == BlendMode::Additive);
+    if (m.double_sided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);
+    ++current.draw_calls;
+  }
+
+  void draw_meshes(const CameraView& cam, const Frame& frame) {
+    struct Entry {
+      const MeshDraw* draw;
+      GpuMesh* gpu;
+      float depth;
+    };
+    std::vector<Entry> opaque, transparent;
+    auto planes = frustum_planes(cam.view_projection());
+    Vec3 fwd = cam.forward();
+    for (const MeshDraw& d : frame.meshes) {
+      GpuMesh* g = gpu_mesh(d.mesh);
+      if (!g) {
+        ++current.skipped;
+        continue;
+      }
+      Vec3 c = d.model.transform_point(g->centre);
+      if (!sphere_visible(planes, c, g->radius * max_scale(d.model))) continue;
+      float depth = dot(c - cam.position, fwd);
+      (d.material.blend == BlendMode::Opaque ? opaque : transparent).push_back({&d, g, depth});
+    }
+    if (opaque.empty() && transparent.empty()) return;
+    // Front to back lets early depth testing skip hidden pixels; transparent ones blend back to front.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    setup_mesh_program(cam, frame);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    for (const Entry& e : opaque) draw_mesh(*e.draw, *e.gpu, frame);
+    glDepthMask(GL_FALSE);
+    for (const Entry& e : transparent) {
+      set_blend(e.draw->material.blend);
+      draw_mesh(*e.draw, *e.gpu, frame);
+    }
+    glFrontFace(GL_CW);
+  }
+
+  void push_pair(Vec3 a, Vec3 b, float u, float va, float vb, Color c) {
+    dyn_vertices.push_back({a.x, a.y, a.z, u, va, c.r, c.g, c.b, c.a});
+    dyn_vertices.push_back({b.x, b.y, b.z, u, vb, c.r, c.g, c.b, c.a});
+  }
+
+  void build_dynamic(const CameraView& cam, const Frame& frame) {
+    dyn_vertices.clear();
+    dyn_items.clear();
+    Vec3 fwd = cam.forward();
+    Vec3 cam_right = cam.rotation * Vec3::right();
+    Vec3 cam_up = cam.rotation * Vec3::up();
+    auto depth_of = [&](Vec3 p) { return dot(p - cam.position, fwd); };
+
+    for (const SpriteDraw& s : frame.sprites) {
+      Vec3 right, up;
+      if (s.billboard) {
+        float r = s.roll_degrees * kDegToRad;
+        float cr = std::cos(r), sr = std::sin(r);
+        right = cam_right * cr + cam_up * sr;
+        up = cam_up * cr - cam_right * sr;
+      } else {
+        Quat q = s.rotation.normalized();
+        right = q * Vec3::right();
+        up = q * Vec3::up();
+      }
+      Vec3 hx = right * (s.size.x * 0.5f), hy = up * (s.size.y * 0.5f);
+      GLuint tex = gpu_texture(s.texture);
+      auto first = static_cast<uint32_t>(dyn_vertices.size());
+      push_pair(s.position - hx - hy, s.position + hx - hy, 0, 0, 0, s.color);
+      // The pair layout puts u in the vertex's own slot: fix the right-hand corners.
+      dyn_vertices[first + 1].u = 1;
+      push_pair(s.position - hx + hy, s.position + hx + hy, 0, 1, 1, s.color);
+      dyn_vertices[first + 3].u = 1;
+      BlendMode blend = s.blend == BlendMode::Opaque ? BlendMode::Alpha : s.blend;
+      dyn_items.push_back({depth_of(s.position), blend, tex, tex ? kTextured : kSolid, first, 2});
+    }
+
+    for (const LineDraw& l : frame.lines) {
+      std::vector<Vec3> pts;
+      pts.reserve(l.points.size() + 1);
+      for (Vec3 p : l.points)
+        if (pts.empty() || (p - pts.back()).length() > 1e-6f) pts.push_back(p);
+      if (l.loop && pts.size() > 2 && (pts.front() - pts.back()).length() > 1e-6f) pts.push_back(pts.front());
+      if (pts.size() < 2) {
+        if (l.points.size() >= 2) ++current.skipped;
+        continue;
+      }
+      float total = 0;
+      for (size_t i = 1; i < pts.size(); ++i) total += (pts[i] - pts[i - 1]).length();
+      GLuint tex = gpu_texture(l.texture);
+      auto first = static_cast<uint32_t>(dyn_vertices.size());
+      float half = std::fabs(l.width) * 0.5f;
+      float run = 0;
+      Vec3 centre;
+      for (size_t i = 0; i < pts.size(); ++i) {
+        Vec3 p = pts[i];
+        bool closed = l.loop && pts.size() > 2;
+        Vec3 d_in = i > 0 ? (p - pts[i - 1]).normalized() : (closed ? (p - pts[pts.size() - 2]).normalized() : Vec3{});
+        Vec3 d_out = i + 1 < pts.size() ? (pts[i + 1] - p).normalized() : (closed ? (pts[1] - p).normalized() : Vec3{});
+        Vec3 tangent = (d_in + d_out).normalized();
+        if (tangent.length() == 0) tangent = d_out.length() > 0 ? d_out : d_in;
+        Vec3 view = cam.lens.projection == Projection::Orthographic ? fwd : (p - cam.position).normalized();
+        Vec3 side = cross(tangent, view).normalized();
+        if (side.length() == 0) side = cam_up;
+        // Mitre: widen at corners so the ribbon keeps its width, capped to avoid spikes.
+        Vec3 seg = d_out.length() > 0 ? d_out : d_in;
+        float c = std::fabs(dot(tangent, seg));
+        float mitre = c > 0.5f ? 1.0f / c : 2.0f;
+        if (i > 0) run += (p - pts[i - 1]).length();
+        float u = total > 0 ? run / total : 0;
+        Color col = l.end_color ? lerp(l.color, *l.end_color, u) : l.color;
+        push_pair(p - side * (half * mitre), p + side * (half * mitre), u, 0, 1, col);
+        centre += p;
+      }
+      centre = centre / static_cast<float>(pts.size());
+      BlendMode blend = l.blend == BlendMode::Opaque ? BlendMode::Alpha : l.blend;
+      dyn_items.push_back({depth_of(centre), blend, tex, tex ? kTextured : kLineGlow, first,
+                           static_cast<uint32_t>(pts.size())});
+    }
+
+    for (const Particle& p : frame.particles) {
+      float h = std::fabs(p.size) * 0.5f;
+      Vec3 hx = cam_right * h, hy = cam_up * h;
+      auto first = static_cast<uint32_t>(dyn_vertices.size());
+      push_pair(p.position - hx - hy, p.position + hx - hy, 0, 0, 0, p.color);
+      dyn_vertices[first + 1].u = 1;
+      push_pair(p.position - hx + hy, p.position + hx + hy, 0, 1, 1, p.color);
+      dyn_vertices[first + 3].u = 1;
+      dyn_items.push_back({depth_of(p.position), BlendMode::Additive, 0, kSoftDot, first, 2});
+    }
+  }
+
+  void draw_dynamic(const CameraView& cam, const Frame& frame) {
+    build_dynamic(cam, frame);
+    if (dyn_items.empty()) return;
+    // Alpha blended items back to front first; additive ones after, in any order, grouped by state.
+    std::stable_sort(dyn_items.begin(), dyn_items.end(), [](const DynItem& a, const DynItem& b) {
+      bool aa = a.blend == BlendMode::Alpha, ba = b.blend == BlendMode::Alpha;
+      if (aa != ba) return aa;
+      if (aa) return a.depth > b.depth;
+      if (a.mode != b.mode) return a.mode < b.mode;
+      return a.texture < b.texture;
+    });
+    struct Run {
+      BlendMode blend;
+      GLuint texture;
+      int mode;
+      uint32_t first_index, count;
+    };
+    std::vector<Run> runs;
+    dyn_indices.clear();
+    for (const DynItem& it : dyn_items) {
+      auto start = static_cast<uint32_t>(dyn_indices.size());
+      for (uint32_t k = 0; k + 1 < it.pair_count; ++k) {
+        uint32_t v = it.first_vertex + 2 * k;
+        dyn_indices.insert(dyn_indices.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+      }
+      auto n = static_cast<uint32_t>(dyn_indices.size()) - start;
+      if (!runs.empty() && runs.back().blend == it.blend && runs.back().texture == it.texture &&
+          runs.back().mode == it.mode) {
+        runs.back().count += n;
+      } else {
+        runs.push_back({it.blend, it.texture, it.mode, start, n});
+      }
+    }
+    glBindVertexArray(dyn_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_vertices.size() * sizeof(DynVertex)), dyn_vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dyn_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_indices.size() * sizeof(uint32_t)),
+                 dyn_indices.data(), GL_STREAM_DRAW);
+    gl::Program& p = dyn_prog;
+    p.use();
+    Mat4 vp = cam.view_projection();
+    glUniformMatrix4fv(p["u_view_proj"], 1, GL_FALSE, vp.data());
+    glUniform3f(p["u_camera_pos"], cam.position.x, cam.position.y, cam.position.z);
+    glUniform1i(p["u_texture"], 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const Run& r : runs) {
+      set_blend(r.blend);
+      set_fog_uniforms(p, frame.fog, r.blend == BlendMode::Additive);
+      glUniform1i(p["u_mode"], r.mode);
+      if (r.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(r.first_index) * sizeof(uint32_t)));
+      ++current.draw_calls;
+    }
+    glBindVertexArray(0);
+  }
+
+  // ---- post pass ----------------------------------------------------------------------------------
+
+  void fullscreen_into(const gl::Target& dst) {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+    glViewport(0, 0, dst.width, dst.height);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++current.draw_calls;
+  }
+
+  void blur(gl::Target& a, gl::Target& b) {
+    blur_prog.use();
+    glUniform1i(blur_prog["u_source"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, a.color);
+    glUniform2f(blur_prog["u_step"], 1.0f / static_cast<float>(a.width), 0);
+    fullscreen_into(b);
+    glBindTexture(GL_TEXTURE_2D, b.color);
+    glUniform2f(blur_prog["u_step"], 0, 1.0f / static_cast<float>(a.height));
+    fullscreen_into(a);
+  }
+
+  void bloom_and_composite(const Viewport& vp) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    bright_prog.use();
+    glUniform1i(bright_prog["u_source"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    const gl::Target* src = &scene;
+    for (int level = 0; level < 3; ++level) {
+      glBindTexture(GL_TEXTURE_2D, src->color);
+      glUniform2f(bright_prog["u_source_texel"], 1.0f / static_cast<float>(src->width),
+                  1.0f / static_cast<float>(src->height));
+      glUniform1f(bright_prog["u_threshold"], level == 0 ? std::max(options.bloom_threshold, 0.01f) : 0.0f);
+      glUniform1f(bright_prog["u_knee"], 0.3f);
+      fullscreen_into(bloom[level][0]);
+      blur(bloom[level][0], bloom[level][1]);
+      bright_prog.use();
+      src = &bloom[level][0];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    composite_prog.use();
+    const char* names[4] = {"u_scene", "u_bloom0", "u_bloom1", "u_bloom2"};
+    const GLuint texs[4] = {scene.color, bloom[0][0].color, bloom[1][0].color, bloom[2][0].color};
+    for (int i = 0; i < 4; ++i) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+      glBindTexture(GL_TEXTURE_2D, texs[i]);
+      glUniform1i(composite_prog[names[i]], i);
+    }
+    float k = std::max(options.bloom_strength, 0.0f);
+    glUniform3f(composite_prog["u_weights"], 0.55f * k, 0.6f * k, 0.7f * k);
+    glUniform2f(composite_prog["u_inv_size"], 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++current.draw_calls;
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void draw_world(const Frame& frame) {
+    const CameraView& cam = *frame.camera;
+    // Keep the viewport inside the drawable so a stale camera never writes outside it.
+    Viewport vp = cam.viewport;
+    vp.x = std::clamp(vp.x, 0, width - 1);
+    vp.y = std::clamp(vp.y, 0, height - 1);
+    vp.width = std::clamp(vp.width, 1, width - vp.x);
+    vp.height = std::clamp(vp.height, 1, height - vp.y);
+    bool with_bloom = bloom_on();
+    glBindFramebuffer(GL_FRAMEBUFFER, with_bloom ? scene.fbo : output_fbo());
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    draw_background(cam);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    draw_meshes(cam, frame);
+    draw_dynamic(cam, frame);
+    glDisable(GL_SCISSOR_TEST);
+    if (with_bloom) bloom_and_composite(vp);
+  }
+
+  // ---- overlay -----------------------------------------------------------------------------------
+
+  void overlay_quad(Vec2 pos, Vec2 size, Color color, GLuint tex, float radius, float fill, float outline,
+                    Color outline_color, float glow, Color glow_color) {
+    gl::Program& p = overlay_prog;
+    glUniform4f(p["u_rect"], pos.x, pos.y, size.x, size.y);
+    glUniform1f(p["u_pad"], glow > 0 ? glow : 1.0f);
+    glUniform4f(p["u_color"], color.r, color.g, color.b, color.a);
+    glUniform1i(p["u_has_texture"], tex ? 1 : 0);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    glUniform1f(p["u_radius"], r);
+    glUniform1f(p["u_fill"], std::clamp(fill, 0.0f, 1.0f));
+    glUniform1f(p["u_outline"], std::max(outline, 0.0f));
+    glUniform4f(p["u_outline_color"], outline_color.r, outline_color.g, outline_color.b, outline_color.a);
+    glUniform1f(p["u_glow"], std::max(glow, 0.0f));
+    glUniform4f(p["u_glow_color"], glow_color.r, glow_color.g, glow_color.b, glow_color.a);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++current.draw_calls;
+  }
+
+  static bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+  void draw_overlay(const std::vector<OverlayItem>& items) {
+    if (items.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    set_blend(BlendMode::Alpha);
+    overlay_prog.use();
+    glUniform2f(overlay_prog["u_screen"], static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(overlay_prog["u_texture"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quad_vao);
+    const Color none{0, 0, 0, 0};
+    for (const OverlayItem& item : items) {
+      if (const auto* r = std::get_if<OverlayRect>(&item)) {
+        ++current.overlay_rects;
+        if (!finite(r->position) || !finite(r->size) || r->size.x <= 0 || r->size.y <= 0) continue;
+        overlay_quad(r->position, r->size, r->color, gpu_texture(r->texture), r->corner_radius, 1, r->outline_width,
+                     r->outline_color, r->glow, r->glow_color);
+      } else if (const auto* im = std::get_if<OverlayImage>(&item)) {
+        ++current.overlay_images;
+        if (!finite(im->position) || !finite(im->size) || im->size.x <= 0 || im->size.y <= 0) continue;
+        float fill = std::isfinite(im->fill) ? im->fill : 0.0f;
+        if (fill <= 0) continue;
+        overlay_quad(im->position, im->size, im->color, gpu_texture(im->texture), im->corner_radius, fill, 0, none, 0,
+                     none);
+      } else if (const auto* t = std::get_if<OverlayText>(&item)) {
+        ++current.overlay_texts;
+        draw_text(*t);
+      }
+    }
+    glBindVertexArray(0);
+  }
+
+  void draw_text(const OverlayText& t) {
+    if (t.text.empty() || !finite(t.position) || !finite(t.box) || !std::isfinite(t.size_px)) return;
+    int size = static_cast<int>(std::lround(std::clamp(t.size_px, static_cast<float>(TextRasterizer::kMinSize),
+                                                       static_cast<float>(TextRasterizer::kMaxSize))));
+    int wrap = t.wrap && t.box.x > 0 ? static_cast<int>(t.box.x) : 0;
+    const TextImage* img = text_image(t, size, wrap);
+    if (!img) return;
+    float w = static_cast<float>(img->width), h = static_cast<float>(img->height);
+    float x, y;
+    if (t.box.x > 0) {
+      x = t.align == TextAlign::Left ? t.position.x
+          : t.align == TextAlign::Center ? t.position.x + (t.box.x - w) * 0.5f
+                                         : t.position.x + t.box.x - w;
+    } else {
+      x = t.align == TextAlign::Left ? t.position.x : t.align == TextAlign::Center ? t.position.x - w * 0.5f : t.position.x - w;
+    }
+    y = t.box.y > 0 ? t.position.y + (t.box.y - h) * 0.5f : t.position.y - h * 0.5f;
+    // Whole pixels keep glyphs crisp.
+    Vec2 pos{std::round(x), std::round(y)};
+    const Color none{0, 0, 0, 0};
+    overlay_quad(pos, {w, h}, {1, 1, 1, std::clamp(t.color.a, 0.0f, 1.0f)}, img->id, 0, 1, 0, none, 0, none);
+  }
+};
+
+// ---- public ----------------------------------------------------------------------------------------
+
+GlesRenderer::GlesRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlesRenderer::~GlesRenderer() = default;
+
+std::unique_ptr<GlesRenderer> GlesRenderer::create(const GlesRendererOptions& options, std::string* error) {
+  auto impl = std::make_unique<Impl>(options);
+  if (!impl->init(error)) return nullptr;
+  return std::unique_ptr<GlesRenderer>(new GlesRenderer(std::move(impl)));
+}
+
+void GlesRenderer::begin_frame(int width, int height) {
+  Impl& s = *impl_;
+  assert(!s.in_frame && "begin_frame called twice without end_frame");
+  s.in_frame = true;
+  s.width = std::max(width, 1);
+  s.height = std::max(height, 1);
+  s.current = {};
+  s.ensure_targets();
+  glBindFramebuffer(GL_FRAMEBUFFER, s.output_fbo());
+  glViewport(0, 0, s.width, s.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+}
+
+void GlesRenderer::draw(const Frame& frame) {
+  Impl& s = *impl_;
+  assert(s.in_frame && "draw called outside begin_frame/end_frame");
+  s.current.mesh_draws += static_cast<int>(frame.meshes.size());
+  s.current.sprites += static_cast<int>(frame.sprites.size());
+  s.current.lines += static_cast<int>(frame.lines.size());
+  s.current.particles += static_cast<int>(frame.particles.size());
+  if (frame.camera) s.draw_world(frame);
+  s.draw_overlay(frame.overlay);
+}
+
+void GlesRenderer::end_frame() {
+  Impl& s = *impl_;
+  assert(s.in_frame && "end_frame called without begin_frame");
+  s.in_frame = false;
+  if (s.output_ok) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  s.has_frame = true;
+  s.last = s.current;
+  if (++s.frame_number % kSweepEveryFrames == 0) s.sweep();
+}
+
+bool GlesRenderer::screenshot(const std::string& path) {
+  Impl& s = *impl_;
+  if (!s.has_frame) {
+    debug_log("screenshot " + path + " not taken: no frame has been drawn yet");
+    return false;
+  }
+  Texture img(s.width, s.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output_ok ? s.output.fbo : 0);
+  glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // GL reads bottom row first; image files start at the top.
+  const size_t row = static_cast<size_t>(s.width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < s.height / 2; ++y) {
+    uint8_t* a = img.pixels.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = img.pixels.data() + static_cast<size_t>(s.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  std::string error;
+  if (!save_png(path, img, &error)) {
+    debug_log("screenshot failed: " + error);
+    return false;
+  }
+  return true;
+}
+
+void GlesRenderer::set_quality(Quality q) { impl_->quality = q; }
+Quality GlesRenderer::quality() const { return impl_->quality; }
+const RenderStats& GlesRenderer::stats() const { return impl_->last; }
+bool GlesRenderer::bloom_available() const { return impl_->hdr_format.has_value(); }
+TextRasterizer& GlesRenderer::text() { return impl_->text; }
+size_t GlesRenderer::cached_meshes() const { return impl_->meshes.size(); }
+size_t GlesRenderer::cached_textures() const { return impl_->textures.size(); }
+size_t GlesRenderer::cached_texts() const { return impl_->text_lru.size(); }
+std::string GlesRenderer::gl_renderer_name() const {
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r ? r : "";
+}
+
+}  // namespace bb

@@ -1,0 +1,66 @@
+#pragma once
+// The OpenGL ES 3.0 renderer. Needs a current GL ES 3.0 context (SdlWindow::create makes one) for its
+// whole life, from create() to destruction, on the thread that created it.
+//
+// Frame pipeline (Quality::High): the world is drawn into an offscreen HDR target (RGBA16F where the
+// driver can render to it, else RGBA8) over a gradient background; opaque meshes front to back, then
+// transparent meshes, sprites, lines and particles. A bright pass down-samples to half resolution, three
+// blur levels (1/2, 1/4, 1/8) are combined with the scene and a soft shoulder into the output target;
+// the overlay is drawn on top, and end_frame copies the output to the window. Quality::Low draws the
+// world straight into the output target (no bloom passes).
+
+#include <memory>
+#include <string>
+
+#include "engine/render/renderer.h"
+#include "engine/render/text_raster.h"
+
+namespace bb {
+
+struct GlesRendererOptions {
+  /// Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf (the build's BB_ASSET_DIR).
+  std::string asset_dir;
+  Quality quality = Quality::High;
+  /// Most rendered text images kept (least recently drawn ones are freed first).
+  size_t text_cache_entries = 256;
+  /// Bloom tuning: brightness where glow starts, and how strong it is.
+  float bloom_threshold = 0.85f;
+  float bloom_strength = 1.0f;
+};
+
+class GlesRenderer final : public Renderer {
+ public:
+  /// Compiles the programs and checks framebuffer formats. Returns nullptr and sets *error when the
+  /// context is not GL ES 3.0 capable or a program fails to build.
+  static std::unique_ptr<GlesRenderer> create(const GlesRendererOptions& options, std::string* error);
+  ~GlesRenderer() override;
+  GlesRenderer(const GlesRenderer&) = delete;
+  GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+  void begin_frame(int width, int height) override;
+  void draw(const Frame& frame) override;
+  void end_frame() override;
+  bool screenshot(const std::string& path) override;
+  void set_quality(Quality q) override;
+  Quality quality() const override;
+  const RenderStats& stats() const override;
+  std::string_view name() const override { return "gles3"; }
+
+  /// False when no offscreen format could be rendered to: then High draws like Low.
+  bool bloom_available() const;
+  /// The text rasteriser the renderer draws with (for measuring texts the same way).
+  TextRasterizer& text();
+  /// GPU objects currently cached (for tests of the caches).
+  size_t cached_meshes() const;
+  size_t cached_textures() const;
+  size_t cached_texts() const;
+  /// The GL_RENDERER string (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)").
+  std::string gl_renderer_name() const;
+
+ private:
+  struct Impl;
+  explicit GlesRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bb

@@ -1,0 +1,74 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/render/matrix.h"
+
+namespace bb {
+
+namespace {
+constexpr float kGravity = 9.81f;
+
+bool finite_positive(float v) { return std::isfinite(v) && v > 0; }
+}  // namespace
+
+void ParticleSystem::emit(int count) {
+  if (RenderSystem* rs = render_system()) spawn(count, rs->particle_random());
+}
+
+void ParticleSystem::joined() {
+  state_.carry = 0;
+  if (play_on_enable > 0) emit(play_on_enable);
+}
+
+void ParticleSystem::spawn(int count, Random& rng) {
+  int room = std::max(0, max_particles - live_count());
+  count = std::min(count, room);
+  if (count <= 0 || !finite_positive(start_lifetime)) return;
+  Vec3 origin = object().position();
+  Quat basis = object().rotation();
+  float spread = std::isfinite(spread_degrees) ? std::clamp(spread_degrees, 0.0f, 180.0f) : 180.0f;
+  float min_cos = std::cos(spread * kDegToRad);
+  float speed = std::isfinite(start_speed) ? start_speed : 0.0f;
+  float size = std::isfinite(start_size) ? std::fabs(start_size) : 0.0f;
+  for (int i = 0; i < count; ++i) {
+    // Uniform over the spherical cap around +z: cos(theta) uniform in [cos(spread), 1].
+    float c = rng.float_inclusive(min_cos, 1.0f);
+    float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
+    float phi = rng.float_inclusive(0.0f, 2.0f * kPi);
+    Vec3 dir = basis * Vec3{s * std::cos(phi), s * std::sin(phi), c};
+    state_.live.push_back({origin, dir * speed, 0.0f, start_lifetime, size, start_color});
+  }
+}
+
+void ParticleSystem::simulate(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  Vec3 g{0, -kGravity * (std::isfinite(gravity_modifier) ? gravity_modifier : 0.0f), 0};
+  auto& live = state_.live;
+  for (Live& p : live) {
+    p.velocity += g * dt;
+    p.position += p.velocity * dt;
+    p.age += dt;
+  }
+  live.erase(std::remove_if(live.begin(), live.end(), [](const Live& p) { return p.age >= p.lifetime; }), live.end());
+  if (emission_ && finite_positive(rate_over_time)) {
+    state_.carry += rate_over_time * dt;
+    auto n = static_cast<int>(std::min(state_.carry, static_cast<float>(std::max(max_particles, 0))));
+    state_.carry -= static_cast<float>(n);
+    if (n > 0) emit(n);
+    // What did not fit is not owed later.
+    state_.carry = std::min(state_.carry, 1.0f);
+  }
+}
+
+void ParticleSystem::append_to(std::vector<Particle>& out) const {
+  for (const Live& p : state_.live) {
+    Color c = p.color;
+    c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
+    out.push_back({p.position, p.size, c});
+  }
+}
+
+}  // namespace bb

@@ -1,0 +1,78 @@
+#pragma once
+// The ParticleSystem component: glowing dots thrown out from its object, simulated in world space
+// by the frame's scaled time (they stand still at time scale 0) during the render phase.
+//
+// Each particle starts at the object's world position with start_color, start_size and a velocity
+// of start_speed in a random direction within spread_degrees of the object's forward (+z) axis
+// (180: every direction), falls by gravity_modifier x 9.81 units/s², fades out over its lifetime
+// and then dies. Directions come from the render system's own generator, seeded from the engine's
+// seed, never from the game's. With no render system the component is inert.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/frame.h"
+#include "engine/render/render_component.h"
+
+namespace bb {
+
+class Random;
+
+class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
+ public:
+  Color start_color{1, 1, 1, 1};
+  /// Diameter in world units.
+  float start_size = 0.1f;
+  /// World units per second.
+  float start_speed = 5;
+  /// Seconds.
+  float start_lifetime = 1;
+  /// Particles per second while emission is on.
+  float rate_over_time = 10;
+  float gravity_modifier = 0;
+  /// Particles emitted at once each time the component becomes active (0: none).
+  int play_on_enable = 0;
+  /// Half-angle of the emission cone around the object's forward axis, degrees.
+  float spread_degrees = 180;
+  /// The most particles alive at once.
+  int max_particles = 1000;
+
+  /// Emits count particles now (even with emission off); negative counts emit nothing.
+  void emit(int count);
+  void set_emission(bool on) { emission_ = on; }
+  bool emission_enabled() const { return emission_; }
+  void set_start_color(Color c) { start_color = c; }
+  int live_count() const { return static_cast<int>(state_.live.size()); }
+  /// Removes every live particle.
+  void clear() { state_.live.clear(); }
+
+  /// Called by the render system once per render phase.
+  void simulate(float dt);
+  /// Appends the live particles for drawing.
+  void append_to(std::vector<Particle>& out) const;
+
+ protected:
+  void joined() override;
+  void leaving() override { clear(); }
+
+ private:
+  struct Live {
+    Vec3 position, velocity;
+    float age, lifetime, size;
+    Color color;
+  };
+  /// Runtime state: a copy of the component starts with none of it.
+  struct State {
+    State() = default;
+    State(const State&) {}
+    State& operator=(const State&) { return *this; }
+    std::vector<Live> live;
+    float carry = 0;  // fractional particles owed by rate_over_time
+  };
+  void spawn(int count, Random& rng);
+
+  bool emission_ = true;
+  State state_;
+};
+
+}  // namespace bb

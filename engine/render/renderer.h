@@ -1,0 +1,52 @@
+#pragma once
+// The renderer interface the engine loop drives, once per displayed frame:
+//   begin_frame(w, h); draw(frame) [one or more times]; end_frame(); [screenshot(path)]; window.swap()
+// Two implementations: GlesRenderer (OpenGL ES 3.0, in a window) and NullRenderer (headless).
+
+#include <string>
+#include <string_view>
+
+#include "engine/render/frame.h"
+
+namespace bb {
+
+/// High: offscreen HDR target with a bloom pass. Low: draws straight to the output, no bloom
+/// (for slow machines; the game's graphics choice switches it).
+enum class Quality { Low, High };
+
+/// What the last completed frame contained (items given) and cost (GL draw calls).
+struct RenderStats {
+  int mesh_draws = 0;
+  int sprites = 0;
+  int lines = 0;
+  int particles = 0;
+  int overlay_rects = 0;
+  int overlay_images = 0;
+  int overlay_texts = 0;
+  /// GL draw calls issued (0 for the null renderer).
+  int draw_calls = 0;
+  /// Items skipped because their data was bad (invalid mesh, mismatched arrays...).
+  int skipped = 0;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  /// Starts a frame for a drawable of width x height pixels (sizes below 1 count as 1).
+  virtual void begin_frame(int width, int height) = 0;
+  /// Draws one frame description: its world through its camera into the camera's viewport, then its
+  /// overlay over the whole drawable. Several calls per frame layer in call order.
+  virtual void draw(const Frame& frame) = 0;
+  /// Finishes the frame and presents it to the default framebuffer (the window swaps afterwards).
+  virtual void end_frame() = 0;
+  /// Saves the last completed frame as a PNG, top row first. False (with a log line) when there is no
+  /// frame to save or the file cannot be written.
+  virtual bool screenshot(const std::string& path) = 0;
+  virtual void set_quality(Quality q) = 0;
+  virtual Quality quality() const = 0;
+  /// Counts of the last completed frame.
+  virtual const RenderStats& stats() const = 0;
+  virtual std::string_view name() const = 0;
+};
+
+}  // namespace bb
