@@ -29,7 +29,8 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
   if (!engine_->system<AudioSystem>())
     engine_->add_system(std::make_unique<AudioSystem>(open_audio_device(platform_ == nullptr)));
   if (!engine_->system<RenderSystem>())
-    engine_->add_system(std::make_unique<RenderSystem>(std::make_unique<NullRenderer>()));
+    engine_->add_system(std::make_unique<RenderSystem>(std::make_unique<NullRenderer>()))
+        .set_build_frames(false);
   engine_->system<RenderSystem>()->add_overlay_source(
       [&ui](std::vector<OverlayItem>& out) { ui.build_overlay(out); });
   std::unique_ptr<SettingsStore> store =

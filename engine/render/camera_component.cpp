@@ -1,5 +1,7 @@
 #include "engine/render/camera_component.h"
 
+#include <cmath>
+
 #include "engine/core/scene.h"
 
 namespace bb {
@@ -38,8 +40,10 @@ CameraLens Camera::lens() const {
 
 CameraView Camera::view() const {
   const Engine& e = engine();
-  return make_camera_view(object().position(), object().rotation(), lens(),
-                          {0, 0, e.screen_width(), e.screen_height()}, background, background_bottom);
+  const float sw = static_cast<float>(e.screen_width()), sh = static_cast<float>(e.screen_height());
+  auto px = [](float v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; };
+  Viewport vp{px(rect.x * sw), px(rect.y * sh), px(rect.w * sw), px(rect.h * sh)};
+  return make_camera_view(object().position(), object().rotation(), lens(), vp, background, background_bottom);
 }
 
 Vec3 Camera::world_to_screen_point(Vec3 world) const { return world_to_screen(view(), world); }

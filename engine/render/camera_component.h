@@ -1,10 +1,12 @@
 #pragma once
 // The Camera component: what the world is seen through. Its object's world position and rotation
-// place it (it looks along the object's forward, +z); it always covers the whole screen.
+// place it (it looks along the object's forward, +z); it covers `rect` of the screen (all of it
+// by default). The main camera draws first; every other active camera then draws its own rect on
+// top, in order of depth (then creation), and the interface goes over all of them.
 //
 // Coordinates used by the conversions:
 //   screen    pixels of the screen (Engine::screen_width x screen_height), origin bottom-left, y up
-//   viewport  0..1 across the screen, (0, 0) bottom-left
+//   viewport  0..1 across the camera's rect, (0, 0) its bottom-left
 //   z         distance in front of the camera along its forward axis, in world units (negative
 //             behind it); world_to_* gives it, *_to_world takes it.
 
@@ -30,8 +32,13 @@ class Camera final : public RenderComponentOf<Camera> {
   /// The colour behind everything: flat, or a gradient to background_bottom at the bottom of the screen.
   Color background{0.02f, 0.01f, 0.06f, 1};
   std::optional<Color> background_bottom;
-  /// Kept for scene content; only the main camera draws the world.
+  /// Drawing order of the cameras other than the main one (lower first).
   float depth = 0;
+  /// The part of the screen this camera draws into, as fractions of the screen: x, y of the
+  /// bottom-left corner, then width and height. Clamped to the screen when drawn.
+  struct Rect {
+    float x = 0, y = 0, w = 1, h = 1;
+  } rect;
 
   /// The first active camera on an object tagged "MainCamera", else the first active camera
   /// (in creation order), else nullptr.

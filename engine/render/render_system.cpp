@@ -127,9 +127,33 @@ void RenderSystem::render_phase(Engine& engine) {
   float dt = engine.time().frame_delta;
   // Emitting may not change the list, but index anyway so nothing can invalidate the walk.
   for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
+  if (!build_frames_) return;
   build_frame(engine, frame_);
   renderer_->begin_frame(engine.screen_width(), engine.screen_height());
-  renderer_->draw(frame_);
+  Camera* main = Camera::main(engine.scene());
+  extra_cameras_.clear();
+  for (Camera* c : cameras_)
+    if (c != main && c->active_and_enabled()) extra_cameras_.push_back(c);
+  if (extra_cameras_.empty()) {
+    renderer_->draw(frame_);
+  } else {
+    // The world through the main camera, then through each other camera in its own rect, then
+    // the interface over everything. The frame keeps the main camera for last_frame().
+    std::stable_sort(extra_cameras_.begin(), extra_cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<OverlayItem> overlay;
+    overlay.swap(frame_.overlay);
+    const std::optional<CameraView> main_view = frame_.camera;
+    if (main_view) renderer_->draw(frame_);
+    for (Camera* c : extra_cameras_) {
+      frame_.camera = c->view();
+      renderer_->draw(frame_);
+    }
+    frame_.camera.reset();
+    frame_.overlay.swap(overlay);
+    renderer_->draw(frame_);
+    frame_.camera = main_view;
+  }
   renderer_->end_frame();
 }
 

@@ -56,6 +56,9 @@ class RenderSystem final : public System {
   /// Writes the last drawn frame as a PNG. False when the renderer has no pixels (headless) or the
   /// file cannot be written.
   bool screenshot(const std::string& path);
+  /// Headless runs switch frame building off: nothing would see it, and it costs more than the
+  /// game. Particles still move. On by default.
+  void set_build_frames(bool on) { build_frames_ = on; }
   Renderer& renderer() { return *renderer_; }
 
   /// Fills `frame` from the scene as the render phase does, without simulating or drawing.
@@ -99,6 +102,8 @@ class RenderSystem final : public System {
   Lighting lighting_;
   Fog fog_;
   Frame frame_;
+  bool build_frames_ = true;
+  std::vector<Camera*> extra_cameras_;  // scratch: cameras drawn after the main one
   struct Source {
     int handle;
     OverlaySource fn;

@@ -114,6 +114,16 @@ TEST(CameraConversions, ViewportFollowsTheScreenSize) {
   expect_near(c.world_to_viewport_point({x, 0, 10}), {1, 0.5f, 10}, 1e-4f, "right edge");
 }
 
+TEST(CameraConversions, ACameraRectNarrowsTheViewportAndItsConversions) {
+  Rig r = make_rig({0, 0, 0}, {});
+  Camera& c = *r.cam;
+  c.rect = {0.5f, 0.0f, 0.5f, 1.0f};  // the right half of 1280x720
+  EXPECT_EQ(c.view().viewport, (Viewport{640, 0, 640, 720}));
+  expect_near(c.world_to_screen_point({0, 0, 5}), {960, 360, 5}, 1e-3f, "axis at the rect's centre");
+  expect_near(c.screen_to_viewport_point({640, 0, 1}), {0, 0, 1}, 1e-6f, "rect corner");
+  expect_near(c.screen_to_world_point(c.world_to_screen_point({1, 2, 9})), {1, 2, 9}, 1e-3f, "round trip");
+}
+
 TEST(CameraMain, TaggedCameraFirstThenFirstActiveInCreationOrder) {
   Object *first = nullptr, *second = nullptr, *tagged = nullptr;
   auto e = render_engine([&](Scene& s) {
