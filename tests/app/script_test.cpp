@@ -62,7 +62,7 @@ TEST_F(ScriptTest, PrintsSettingsObjectsAndTime) {
             "setting Never = 0\n"
             "time 1.000 scale 1\n"
             "object Player active=1 tag=Player position=(-0.100, 0.500, 2.000)\n"
-            "object Main Camera active=1 tag=Untagged position=(0.000, 1.000, -10.000)\n"
+            "object Main Camera active=1 tag=MainCamera position=(0.000, 1.000, -10.000)\n"
             "object Tutorial active=0 tag=Untagged position=(0.000, 0.000, 0.000)\n"
             "object Ghost missing\n"
             "setting Diamonds = 12\n"
