@@ -1,0 +1,151 @@
+#include "content/main/main_scene.h"
+
+#include <string>
+#include <string_view>
+
+#include "content/main/gui_content.h"
+#include "content/main/menu_content.h"
+#include "content/main/player_content.h"
+#include "content/main/track_content.h"
+#include "content/main/world_content.h"
+#include "content/synth/install_sounds.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/components.h"
+#include "game/player/player_power.h"
+#include "game/run/dont_destroy_set_up.h"
+#include "game/run/gamemanager.h"
+#include "game/track/spectrum.h"
+
+namespace bb::content {
+
+namespace {
+
+constexpr const char* kMenuSong = "Blue Groove Deluxe - Harbortone";
+
+// Where the player stands when the scene does not say otherwise.
+constexpr Vec3 kPlayerHome{-1.1f, 0.5f, 2};
+
+// The three camera views, relative to the player: the menu beside the character, the skin
+// and tutorial close-up, and the run view looking down the track.
+struct View {
+  Vec3 offset;
+  Vec3 euler;
+};
+constexpr View kMenuView{{-2.6f, 1.0f, -7.0f}, {6, 8, 0}};
+constexpr View kSkinsView{{-1.2f, 0.6f, -3.8f}, {5, 14, 0}};
+constexpr View kRunView{{5.0f, 2.6f, -12.5f}, {8, 0, 0}};
+
+AnimationClip swing(Vec3 player, View from, View to, float seconds) {
+  AnimationTrack pos{.property = AnimProperty::Position, .path = "", .keys = {}};
+  pos.keys = {Keyframe{.time = 0, .value = player + from.offset, .ease = Ease::InOut},
+              Keyframe{.time = seconds, .value = player + to.offset}};
+  AnimationTrack rot{.property = AnimProperty::Rotation, .path = "", .keys = {}};
+  rot.keys = {Keyframe{.time = 0, .value = from.euler, .ease = Ease::InOut},
+              Keyframe{.time = seconds, .value = to.euler}};
+  AnimationClip clip;
+  clip.tracks = {pos, rot};
+  return clip;
+}
+
+Object& build_camera(Scene& scene) {
+  Object& cam = *scene.create("Main Camera");
+  cam.set_tag("MainCamera");
+  Camera& lens = cam.add<Camera>();
+  lens.field_of_view = 55;
+  lens.far_clip = 400;
+  lens.background = {0.02f, 0.01f, 0.07f, 1};
+  lens.background_bottom = Color{0.09f, 0.02f, 0.16f, 1};
+
+  // The music source: the menu song until a run sets its own.
+  AudioSource& music = cam.add<AudioSource>();
+  music.set_clip(scene.engine().resources().get<const AudioClip>(kMenuSong));
+  music.set_loop(true);
+  music.set_play_on_enable(true);
+
+  cam.add<Animator>();  // views are set on the player once it exists
+  cam.add<game::gamemanager>();
+  cam.add<game::PlayerPower>();
+  // A second spawner that the song display switches off near the end of a level.
+  cam.add<game::Spectrum>().set_enabled(false);
+  return cam;
+}
+
+// The camera's views follow from where the player stands.
+void place_camera(Scene& scene, Object& cam) {
+  Object* player = scene.find("Player");
+  const Vec3 at = player ? player->position() : kPlayerHome;
+  cam.set_position(at + kMenuView.offset);
+  cam.set_rotation(Quat::euler(kMenuView.euler));
+  Animator& anim = *cam.get<Animator>();
+  anim.add_clip("Out", swing(at, kMenuView, kRunView, 1.2f));
+  anim.add_clip("Skins", swing(at, kMenuView, kSkinsView, 0.8f));
+  anim.add_clip("SkinsOff", swing(at, kSkinsView, kMenuView, 0.8f));
+}
+
+// The character acts out each tutorial step: a squash and a spin.
+void give_player_its_steps(Scene& scene) {
+  Object* player = scene.find("Player");
+  if (!player || player->get<Animator>()) return;
+  const Vec3 s = player->local_scale();
+  AnimationTrack squash{.property = AnimProperty::Scale, .path = "", .keys = {}};
+  squash.keys = {Keyframe{.time = 0, .value = s, .ease = Ease::InOut},
+                 Keyframe{.time = 0.15f, .value = {s.x * 1.25f, s.y * 0.7f, s.z * 1.25f}, .ease = Ease::InOut},
+                 Keyframe{.time = 0.35f, .value = {s.x * 0.85f, s.y * 1.3f, s.z * 0.85f}, .ease = Ease::InOut},
+                 Keyframe{.time = 0.6f, .value = s}};
+  AnimationTrack spin{.property = AnimProperty::Rotation, .path = "", .keys = {}};
+  spin.keys = {Keyframe{.time = 0.1f, .value = {0, 0, 0}, .ease = Ease::InOut},
+               Keyframe{.time = 0.6f, .value = {0, 360, 0}}};
+  AnimationClip step;
+  step.tracks = {squash, spin};
+  Animator& anim = player->add<Animator>();
+  anim.add_clip("Next", step);
+  anim.set_enabled(false);
+}
+
+// An object by name, active or not (the UFO waits inactive until it is called).
+Object* find_any(Scene& scene, std::string_view name) {
+  for (Object* o : scene.objects())
+    if (o && o->name() == name) return o;
+  return nullptr;
+}
+
+}  // namespace
+
+void install_main(Engine& engine) {
+  synth::install_sounds(engine.resources());
+  install_track_templates(engine);
+  // Desktop keys of the virtual buttons the interface offers (the player's own keys are bound
+  // with the player).
+  if (Input* input = engine.system<Input>()) {
+    input->bind_key("Pause", "escape");
+    input->bind_key("Special", "e");
+  }
+  engine.register_scene("main", build_main_scene);
+}
+
+void build_main_scene(Scene& scene) {
+  Object& cam = build_camera(scene);
+  game::gamemanager& manager = *cam.get<game::gamemanager>();
+
+  // The persistent object: kept from the first load of a launch on.
+  scene.create("DontDestroy")->add<game::DontDestroySetUP>();
+
+  WorldRefs world = build_world(scene);
+  manager.CubesFx = world.cubes_fx;
+  manager.Cubes2DFx = world.cubes_2d_fx;
+  manager.BeamPower = world.beam_power;
+
+  build_track(scene);
+  build_player(scene);
+  give_player_its_steps(scene);
+  place_camera(scene, cam);
+  if (Object* ufo = find_any(scene, "UFO Plane")) manager.Ufo = ufo->id();
+
+  manager.MobileControls = build_gui(scene);
+  build_menu(scene);
+}
+
+}  // namespace bb::content

@@ -1,0 +1,290 @@
+#include "content/main/track_content.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/main/player_content.h"
+#include "content/main/track_layout.h"
+#include "content/main/track_look.h"
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/physics/components.h"
+#include "engine/render/components.h"
+#include "engine/render/mesh_builder.h"
+#include "game/track/destroy_object_sec.h"
+#include "game/track/forwardpush.h"
+#include "game/track/obstacle_cube.h"
+#include "game/track/position_spectrum.h"
+#include "game/track/spectrum.h"
+
+namespace bb::content {
+
+using namespace layout;
+
+namespace {
+
+// --- pieces of pieces ---------------------------------------------------------------------------
+
+// A body that the track carries: kinematic (it floats) or dynamic (it falls onto the blocks).
+Rigidbody& carried_body(Object& o, bool falls) {
+  Rigidbody& rb = o.add<Rigidbody>();
+  rb.set_use_gravity(falls);
+  rb.set_is_kinematic(!falls);
+  if (falls) rb.set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
+  o.add<game::Forwardpush>().forwardMovementSpeed = -kTrackSpeed;
+  return rb;
+}
+
+BoxCollider& box(Object& o, Vec3 size, Vec3 center = {}, bool trigger = false) {
+  BoxCollider& c = o.add<BoxCollider>(size, center);
+  c.set_is_trigger(trigger);
+  return c;
+}
+
+// The lifetime: started by the spawner (`started` false) or at creation.
+void lifetime(Object& o, float seconds, bool started) {
+  auto& life = o.add<game::DestroyObjectSec>();
+  life.time = seconds;
+  life.set_enabled(started);
+}
+
+// --- floor blocks -------------------------------------------------------------------------------
+
+// A floor block from its spawn x to +kBlockLength, `height` tall around its centre.
+void floor_block(Object& root, float height, const Material& look, bool raised, bool ceiling) {
+  root.set_tag("Floor");
+  carried_body(root, false);
+  const Vec3 size{kBlockLength, height, kBlockDepth};
+  const Vec3 centre{kBlockLength / 2, 0, 0};
+  box(root, size, centre);
+  Mesh m = looks::tiled_box(size, centre);
+  if (ceiling) {
+    // The ceiling hangs over part of the block: the character can run on it upside down.
+    const float span = kCeilingEnd - kCeilingStart;
+    const float local_bottom = kCeilingBottom - kRaisedCentreY;
+    const Vec3 csize{span, kCeilingThickness, kBlockDepth};
+    const Vec3 ccentre{kCeilingStart + span / 2, local_bottom + kCeilingThickness / 2, 0};
+    box(root, csize, ccentre);
+    m.append(looks::tiled_box(csize, ccentre));
+  }
+  root.add<MeshRenderer>(share(std::move(m)), look);
+  root.add<game::ObstacleCube>();
+  lifetime(root, kBlockLife, false);
+
+  if (raised) {
+    // Running into the face of a raised block is a crash; its top edge forgives a late jump.
+    Object& face = *root.scene().create("Obstacle", &root);
+    face.set_tag("Obstacle");
+    const float face_h = height - kStepGrace;
+    box(face, {0.35f, face_h, kBlockDepth}, {0.075f, -height / 2 + face_h / 2, 0}, true);
+  }
+}
+
+// --- track pieces -------------------------------------------------------------------------------
+
+// "Piramid3D": falls onto the block under it; the spawner turns it upside down, so its mesh
+// points down.
+void pyramid(Object& root) {
+  root.set_tag("Cubes2");
+  carried_body(root, true);
+  // Upside down in its own frame: the hurt box sits at the (local top) base.
+  const Vec3 hb = kPyramidHurtBox;
+  box(root, hb, {0, kPyramidSize / 2 - hb.y / 2, 0});
+  root.add<MeshRenderer>(share(looks::turned(meshes::pyramid(), Quat::euler(0, 0, 180))), looks::neon_purple());
+  root.add<game::ObstacleCube>().Triggered = true;
+  lifetime(root, kPieceLife, false);
+}
+
+// "Circle3D": a floating ring to fly through. Its hole scores; its rim ("Obstacle") hurts; an
+// untouched ring that reaches "BackRemover" ends the run.
+void ring(Object& root) {
+  root.set_tag("Cubes");
+  carried_body(root, false);
+  box(root, kRingHole, {}, true);
+  Mesh torus = looks::turned(meshes::ring(kRingRadius, 0.13f, 40, 10), Quat::euler(0, 90, 0));
+  root.add<MeshRenderer>(share(std::move(torus)), looks::glow(looks::kCyan, 2.2f));
+  root.add<game::ObstacleCube>();
+  lifetime(root, kPieceLife, false);
+
+  Object& rim = *root.scene().create("Obstacle", &root);
+  rim.set_tag("Obstacle");
+  const float bar = 0.3f;
+  const float at = kRingRadius;
+  box(rim, {bar, bar, 1.6f}, {0, at, 0}, true);
+  box(rim, {bar, bar, 1.6f}, {0, -at, 0}, true);
+}
+
+// "Lazer": a low laser fence on two posts; jump over it.
+void laser(Object& root) {
+  carried_body(root, true);
+  // Upside down like the pyramid: local +y is down.
+  const float base = kPyramidSize / 2;  // the fence stands on the local-top face
+  Mesh posts;
+  for (float sx : {-kLaserHalfSpan, kLaserHalfSpan}) {
+    Object& post = *root.scene().create("Post", &root);
+    post.set_tag("Cubes2");
+    const Vec3 psize{0.2f, kLaserHeight, 0.6f};
+    const Vec3 pcentre{sx, base - kLaserHeight / 2, 0};
+    box(post, psize, pcentre);
+    posts.append(meshes::box(psize), pcentre);
+  }
+  root.add<MeshRenderer>(share(std::move(posts)), looks::glow(looks::kMagenta, 1.4f));
+  // The feet keep it standing on the block.
+  box(root, {2 * kLaserHalfSpan + 0.2f, 0.1f, 0.6f}, {0, base - 0.05f, 0});
+
+  Object& beam = *root.scene().create("Obstacle", &root);
+  beam.set_tag("Obstacle");
+  const Vec3 bsize{2 * kLaserHalfSpan, 0.12f, 0.12f};
+  const Vec3 bcentre{0, base - kLaserHeight + 0.2f, 0};
+  box(beam, {bsize.x, kLaserHeight - 0.15f, 0.5f}, {0, base - kLaserHeight / 2 - 0.05f, 0}, true);
+  Material ray = looks::glow({1, 0.15f, 0.3f, 1}, 3.0f);
+  ray.blend = BlendMode::Additive;
+  ray.unlit = true;
+  Mesh beams;
+  for (float dy : {0.0f, 0.22f, 0.44f}) beams.append(meshes::box(bsize), bcentre + Vec3{0, dy, 0});
+  beam.add<MeshRenderer>(share(std::move(beams)), ray);
+  root.add<game::ObstacleCube>();
+  lifetime(root, kPieceLife, false);
+}
+
+// "Row1": a rising row of floating gold blocks that score when touched.
+void row_of_blocks(Object& root) {
+  carried_body(root, false);
+  root.add<game::ObstacleCube>();
+  lifetime(root, kRowLife, true);
+  const float heights[] = {0.8f, 1.3f, 1.8f, 2.3f};
+  for (int i = 0; i < 4; ++i) {
+    Object& cube = *root.scene().create("Block", &root);
+    cube.set_tag("Cubes");
+    // Local to the row, which stands at y 2.5.
+    cube.set_local_position({2.4f * static_cast<float>(i), heights[i] - 2.5f, 0});
+    const Vec3 size{1.2f, 0.3f, 1.2f};
+    box(cube, size);
+    cube.add<MeshRenderer>(share(looks::tiled_box(size, {})), looks::glow(looks::kGold, 1.6f));
+    cube.add<game::ObstacleCube>();
+  }
+}
+
+// "Row2": an arc of three small gates to fly through, each scoring.
+void row_of_gates(Object& root) {
+  carried_body(root, false);
+  root.add<game::ObstacleCube>();
+  lifetime(root, kRowLife, true);
+  const float heights[] = {0.4f, 1.3f, 0.4f};
+  for (int i = 0; i < 3; ++i) {
+    Object& gate = *root.scene().create("Gate", &root);
+    gate.set_tag("Cubes");
+    gate.set_local_position({3.0f * static_cast<float>(i), heights[i] - 2.5f, 0});
+    box(gate, {0.8f, 1.1f, 1.1f}, {}, true);
+    Mesh m = looks::turned(meshes::ring(0.7f, 0.08f, 32, 8), Quat::euler(0, 90, 0));
+    gate.add<MeshRenderer>(share(std::move(m)), looks::glow(looks::kGold, 2.0f));
+    gate.add<game::ObstacleCube>();
+    root.scene().create("Obstacle", &gate);  // nothing to hit: a gate only scores
+  }
+}
+
+// --- effects ------------------------------------------------------------------------------------
+
+void burst(Object& root, Color c, int count, float speed, float size, float life) {
+  ParticleSystem& p = root.add<ParticleSystem>();
+  p.start_color = c;
+  p.play_on_enable = count;
+  p.rate_over_time = 0;
+  p.set_emission(false);
+  p.start_speed = speed;
+  p.start_size = size;
+  p.start_lifetime = life;
+  p.gravity_modifier = 0.4f;
+  lifetime(root, life + 0.2f, true);
+}
+
+// "CubeOutline": a glowing square that grows and fades where the character touched a block.
+void cube_outline(Object& root) {
+  SpriteRenderer& s = root.add<SpriteRenderer>();
+  s.texture = looks::outline_texture();
+  s.color = looks::kGold;
+  s.size = {1.1f, 1.1f};
+  s.billboard = false;
+  s.blend = BlendMode::Additive;
+  root.set_rotation(Quat::euler(90, 0, 0));
+  AnimationTrack grow{.property = AnimProperty::Scale, .path = "", .keys = {}};
+  grow.keys = {Keyframe{.time = 0, .value = {1, 1, 1}}, Keyframe{.time = 0.45f, .value = {2.2f, 2.2f, 1}}};
+  AnimationTrack fade{.property = AnimProperty::Color, .path = "", .keys = {}};
+  fade.keys = {Keyframe{.time = 0, .value = {}, .color = looks::kGold},
+               Keyframe{.time = 0.45f, .value = {}, .color = {1, 0.84f, 0.3f, 0}}};
+  AnimationClip clip;
+  clip.tracks = {grow, fade};
+  root.add<Animator>().set_entry_clip(clip);
+  lifetime(root, 0.5f, true);
+}
+
+// --- scene objects ------------------------------------------------------------------------------
+
+// "Camera" carries the spawner: it stands at the origin while the spawner settles (0.2 s after the
+// scene starts), then moves ahead so that pieces appear where the blocks do, out of sight.
+void spawner_holder(Scene& scene) {
+  Object& holder = *scene.create("Camera");
+  AnimationTrack slide{.property = AnimProperty::Position, .path = "", .keys = {}};
+  slide.keys = {Keyframe{.time = 0, .value = {0, 0, 0}}, Keyframe{.time = 0.5f, .value = {0, 0, 0}},
+                Keyframe{.time = 0.6f, .value = {kSpawnX - 3, 0, 0}}};
+  AnimationClip clip;
+  clip.tracks = {slide};
+  holder.add<Animator>().set_entry_clip(clip);
+
+  Object& spawner = *scene.create("Spectrum");
+  spawner.set_position({0, -3, 10});
+  spawner.add<game::Spectrum>().set_enabled(false);
+  spawner.add<game::PositionSpectrum>();
+}
+
+void start_block(Scene& scene) {
+  Object& block = *scene.create("MusicCube(Clone)");
+  block.set_position({kPlayerHomeX - 20, -2, kTrackZ});
+  floor_block(block, kGroundHeight, looks::ground(), false, false);
+  block.get<game::Forwardpush>()->set_enabled(false);
+}
+
+void track_ends(Scene& scene) {
+  Object& back = *scene.create("BackRemover");
+  back.set_position({kBackRemoverX, 0, kTrackZ});
+  box(back, {1, 30, 8}, {}, true);
+
+  // Above the sky and below the floor: out of bounds.
+  Object& bounds = *scene.create("Floor / Celling");
+  bounds.set_tag("Obstacle");
+  bounds.set_position({0, 0, kTrackZ});
+  box(bounds, {200, 4, 10}, {0, kKillHeight + 2, 0}, true);
+  box(bounds, {200, 4, 10}, {0, -kKillHeight - 2, 0}, true);
+}
+
+}  // namespace
+
+void build_track(Scene& scene) {
+  spawner_holder(scene);
+  start_block(scene);
+  track_ends(scene);
+}
+
+void install_track_templates(Engine& engine) {
+  Resources& r = engine.resources();
+  r.add<Material>("neonPurp", [] { return std::make_shared<Material>(looks::neon_purple()); });
+  r.add<Material>("TurnOn", [] { return std::make_shared<Material>(looks::turned_on()); });
+
+  r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false); });
+  r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false); });
+  r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true); });
+  r.add_template("Piramid3D", pyramid);
+  r.add_template("Circle3D", ring);
+  r.add_template("Lazer", laser);
+  r.add_template("Row1", row_of_blocks);
+  r.add_template("Row2", row_of_gates);
+
+  r.add_template("CrashParticles", [](Object& o) { burst(o, looks::kMagenta, 70, 6, 0.16f, 1.0f); });
+  r.add_template("ExplodeFx", [](Object& o) { burst(o, looks::kCyan, 50, 7, 0.14f, 0.8f); });
+  r.add_template("CircleParticles", [](Object& o) { burst(o, looks::kGold, 36, 4, 0.12f, 0.6f); });
+  r.add_template("CubeOutline", cube_outline);
+
+  install_player_input(engine);
+}
+
+}  // namespace bb::content

@@ -1,0 +1,56 @@
+#pragma once
+// The measures of the track in the "main" scene, shared by the track and player builders (and by
+// tests that place pieces by hand). World units and game seconds; the track runs along x at z = 2,
+// pieces come from +x toward the player at x = -1.1.
+
+#include "engine/core/math.h"
+
+namespace bb::content::layout {
+
+// Motion of everything on the track (the Forwardpush speed of every block and piece).
+inline constexpr float kTrackSpeed = 9.0f;          ///< units per second toward -x
+inline constexpr float kBlockPeriod = 8.8f;         ///< the spawner's block period
+inline constexpr float kSpawnX = 27.5f;             ///< where blocks (and, once "Camera" has moved, pieces) appear
+inline constexpr float kTrackZ = 2.0f;
+
+// Floor blocks: each reaches from its spawn x to +kBlockLength (so one follows the other without a
+// gap, a little overlap) and is kBlockDepth deep.
+inline constexpr float kBlockLength = kTrackSpeed * kBlockPeriod + 0.8f;
+inline constexpr float kBlockDepth = 3.0f;
+inline constexpr float kGroundHeight = 2.0f;        ///< "MusicCube": centre y -2, top at -1
+inline constexpr float kGroundTop = -1.0f;
+inline constexpr float kRaisedHeight = 1.9f;        ///< "MusicCubeTop", "MusicCubeTop2": centre y -1.25, top at -0.3
+inline constexpr float kRaisedTop = -0.3f;
+inline constexpr float kRaisedCentreY = -1.25f;
+inline constexpr float kCeilingBottom = 2.6f;       ///< the ceiling over "MusicCubeTop2"
+inline constexpr float kCeilingThickness = 0.5f;
+inline constexpr float kCeilingStart = 14.0f;       ///< the ceiling spans this part of the block, from its front
+inline constexpr float kCeilingEnd = 62.0f;
+/// The front face of a raised block hurts below this distance under its top.
+inline constexpr float kStepGrace = 0.3f;
+
+// The character.
+inline constexpr float kPlayerSize = 0.8f;
+inline constexpr float kPlayerHomeX = -1.1f;
+inline constexpr float kGravity = 20.0f;            ///< units/s^2 (the physics engine's gravity)
+inline constexpr float kPlayerMass = 1.0f;
+inline constexpr int kJumpForce = 400;              ///< PlayerMovement::force: a jump starts at 8 units/s (1.6 high)
+
+// Pieces.
+inline constexpr float kPyramidSize = 1.0f;         ///< base and height of "Piramid3D"
+inline constexpr Vec3 kPyramidHurtBox{0.6f, 0.8f, 0.8f};
+inline constexpr float kRingRadius = 0.95f;         ///< "Circle3D": centre of the tube
+inline constexpr Vec3 kRingHole{1.0f, 1.5f, 1.5f};  ///< the scoring volume, along the ring's axis first
+inline constexpr float kLaserHalfSpan = 0.6f;       ///< "Lazer": posts at +-this along x
+inline constexpr float kLaserHeight = 0.7f;
+
+// Ends of the track.
+inline constexpr float kBackRemoverX = -9.0f;       ///< pieces that get here have passed the player
+inline constexpr float kKillHeight = 8.0f;          ///< "Floor / Celling": above +this or below -this
+
+// Lifetimes (the DestroyObjectSec time of each template).
+inline constexpr float kBlockLife = (kSpawnX + kBlockLength + 15.0f) / kTrackSpeed;
+inline constexpr float kPieceLife = (kSpawnX - kBackRemoverX + 3.0f) / kTrackSpeed;
+inline constexpr float kRowLife = 8.0f;             ///< longer than the 5 to 7 s a row holds pieces back
+
+}  // namespace bb::content::layout

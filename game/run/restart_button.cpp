@@ -1,0 +1,13 @@
+#include "game/run/restart_button.h"
+
+#include "engine/core/engine.h"
+
+namespace bb::game {
+
+void RestartButton::on_pointer_down() { engine().reload_scene(); }
+
+void RestartButton::offer(Operations& ops) {
+  ops.add("Tap", [this] { on_pointer_down(); });
+}
+
+}  // namespace bb::game
