@@ -5,6 +5,7 @@
 #include "engine/audio/open_audio_device.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/ui_system.h"
+#include "engine/render/camera_component.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/store/settings_system.h"
@@ -33,6 +34,16 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
         .set_build_frames(false);
   engine_->system<RenderSystem>()->add_overlay_source(
       [&ui](std::vector<OverlayItem>& out) { ui.build_overlay(out); });
+  // A press that no interface object catches goes to the collider under it, seen through the
+  // main camera (triggers included).
+  ui.set_world_picker([this](Vec2 screen) -> Object* {
+    Camera* cam = Camera::main(engine_->scene());
+    PhysicsSystem* physics = engine_->system<PhysicsSystem>();
+    if (!cam || !physics) return nullptr;
+    const Ray ray = cam->screen_point_to_ray(screen);
+    const auto hit = physics->raycast(ray.origin, ray.direction, cam->far_clip, true);
+    return hit ? hit->object : nullptr;
+  });
   std::unique_ptr<SettingsStore> store =
       SettingsStore::open(SettingsStore::data_dir(options.data_dir) / SettingsStore::kFileName);
   engine_->add_system(std::make_unique<SettingsSystem>(std::move(store)));

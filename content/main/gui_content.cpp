@@ -170,7 +170,7 @@ void build_pause(Scene& scene, Object& gui) {
   ui::button(scene, "Continue Button", pause, ui::at({0.5f, 0.5f}, {0, 20}, {300, 64}), "CONTINUE", ui::kCyan,
              kManager, "Continue");
   Object& retry = ui::button(scene, "Pause Retry", pause, ui::at({0.5f, 0.5f}, {0, -60}, {300, 64}), "RESTART",
-                             ui::kPurple, "Pause Retry", "Tap");
+                             ui::kPurple, "", "");  // RestartButton acts on the press itself
   retry.add<game::RestartButton>();
   ui::button(scene, "Pause Home", pause, ui::at({0.5f, 0.5f}, {0, -140}, {300, 64}), "HOME", ui::kMagenta, kManager,
              "Home");

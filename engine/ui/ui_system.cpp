@@ -145,6 +145,19 @@ Object* UiSystem::pick(Vec2 p) const {
   return nullptr;
 }
 
+Object* UiSystem::pick_target(Vec2 p) const {
+  // A responsive control wins, as it does for clicks (images let clicks through to controls).
+  if (Object* control = pick(p)) return control;
+  collect(scratch_);
+  for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
+    if (!it->rect.rect.contains(p)) continue;
+    Object& o = *it->object;
+    if (is_control(o)) return &o;
+    if (const auto* img = o.get<Image>(); img && img->raycast_target && img->active_and_enabled()) return &o;
+  }
+  return nullptr;
+}
+
 std::optional<Vec2> UiSystem::centre_of(std::string_view name) const {
   const Scene& scene = engine_->scene();
   const Object* o = scene.find(name);
@@ -191,6 +204,14 @@ void UiSystem::input_phase(Engine& engine) {
         held_button_ = v->button;
         in->set_button_now(held_button_, true);
       }
+    // The pointer-down handler: the interface object that caught the pointer, else the world
+    // object under it. Its id is taken first: a handler may destroy things.
+    Object* target = pick_target(at);
+    if (!target && world_picker_) target = world_picker_(at);
+    if (target) {
+      const ObjectId id = target->id();
+      if (Object* t = scene.get(id)) scene.deliver_pointer_down(*t);
+    }
   }
   if (in->pointer_went_up()) {
     release_hold();

@@ -6,6 +6,7 @@
 // order; canvases by sort order. Later objects draw on top and are hit first, so drawing and hit
 // testing always agree. Inactive objects (and their children) are neither drawn nor hit.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ class UiSystem : public System {
   /// The control the pointer would go down on at `p` (the object carrying the Button or
   /// VirtualButtonControl), or nullptr.
   Object* pick(Vec2 p) const;
+  /// The interface object at `p` that catches the pointer: the control pick() finds, else the
+  /// top-most control or raycast-target image there, or nullptr. Its behaviours get the
+  /// pointer-down handler.
+  Object* pick_target(Vec2 p) const;
+  /// Finds the world object under a screen point when no interface object caught the pointer
+  /// (the app wires it to the main camera and the physics raycast). Its behaviours then get the
+  /// pointer-down handler.
+  using WorldPicker = std::function<Object*(Vec2 screen)>;
+  void set_world_picker(WorldPicker picker) { world_picker_ = std::move(picker); }
   /// The centre of the active interface object named `name`, for automation taps; nullopt when no
   /// active object of that name is under a canvas.
   std::optional<Vec2> centre_of(std::string_view name) const;
@@ -73,6 +83,7 @@ class UiSystem : public System {
   std::string held_button_;   // the virtual button held for that press
   std::vector<int> zones_;    // touch zones placed by controls at the last sync
   mutable std::vector<Node> scratch_;
+  WorldPicker world_picker_;
 };
 
 }  // namespace bb

@@ -6,8 +6,4 @@ namespace bb::game {
 
 void RestartButton::on_pointer_down() { engine().reload_scene(); }
 
-void RestartButton::offer(Operations& ops) {
-  ops.add("Tap", [this] { on_pointer_down(); });
-}
-
 }  // namespace bb::game

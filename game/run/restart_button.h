@@ -9,8 +9,6 @@ namespace bb::game {
 class RestartButton : public BehaviourOf<RestartButton> {
  public:
   void on_pointer_down() override;
-  /// "Tap": the same, for an interface button bound to this object.
-  void offer(Operations& ops) override;
 };
 
 }  // namespace bb::game

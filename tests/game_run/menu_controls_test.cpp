@@ -139,3 +139,27 @@ TEST(MenuControls, TheGraphicsChoiceHoldsAcrossReloads) {
 
 }  // namespace
 }  // namespace bb::test
+
+namespace bb::test {
+namespace {
+
+TEST(MenuControls, PauseRetryReloadsTheSceneOnThePress) {
+  Game g;
+  ASSERT_TRUE(g.tap("Endless"));
+  g.quiet_run();
+  g.seconds(0.5);
+  Object* pause = g.find_any("Pause");
+  ASSERT_NE(pause, nullptr);
+  pause->set_active(true);  // the overlay as the pause shows it
+  g.frames(1);
+  g.find("Main Camera")->set_name("Old Camera");  // marks the scene before the press
+  ASSERT_TRUE(g.tap("Pause Retry"));
+  // A new scene: "Restart" was not written, so it opens on the menu.
+  EXPECT_EQ(g.find("Old Camera"), nullptr);
+  EXPECT_NE(g.find("Main Camera"), nullptr);
+  EXPECT_NE(g.find("Main Menu"), nullptr);
+  EXPECT_EQ(g.get("Restart"), 0);
+}
+
+}  // namespace
+}  // namespace bb::test

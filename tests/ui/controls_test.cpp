@@ -197,3 +197,51 @@ TEST(UiControls, TouchZoneControlPlacesItsZoneAndRemovesItWhenHidden) {
 
 }  // namespace
 }  // namespace bb::test
+
+namespace bb::test {
+namespace {
+
+/// Counts the pointer presses on its object.
+class Presses : public BehaviourOf<Presses> {
+ public:
+  explicit Presses(int* count) : count_(count) {}
+  void on_pointer_down() override { ++*count_; }
+
+ private:
+  int* count_;
+};
+
+TEST(UiControls, PointerDownGoesToTheTopMostCatcherElseToTheWorldPicker) {
+  int on_image = 0, on_decor = 0, on_world = 0, picker_calls = 0;
+  Object* world = nullptr;
+  UiFixture f([&](Scene& s) {
+    Object* canvas = s.create("Canvas");
+    canvas->add<Canvas>();
+    Object* retry = place(s, canvas, "Retry", {200, 200}, {100, 100});
+    retry->add<Image>();
+    retry->add<Presses>(&on_image);
+    Object* decor = place(s, canvas, "Decor", {600, 200}, {100, 100});
+    decor->add<Image>().raycast_target = false;  // lets the pointer through
+    decor->add<Presses>(&on_decor);
+    world = s.create("Ball");
+    world->add<Presses>(&on_world);
+  });
+  f.ui->set_world_picker([&](Vec2 p) -> Object* {
+    ++picker_calls;
+    return p.x > 500 ? world : nullptr;
+  });
+  f.press({200, 200});
+  f.release({200, 200});
+  EXPECT_EQ(on_image, 1);
+  EXPECT_EQ(picker_calls, 0) << "the interface caught it";
+  f.press({600, 200});
+  f.release({600, 200});
+  EXPECT_EQ(on_decor, 0);
+  EXPECT_EQ(on_world, 1);
+  f.press({300, 600});  // over nothing at all
+  EXPECT_EQ(picker_calls, 2);
+  EXPECT_EQ(on_image + on_world, 2);
+}
+
+}  // namespace
+}  // namespace bb::test
