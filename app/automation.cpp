@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/autopilot.h"
 #include "app/driver.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -249,12 +250,25 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     in.queue_pointer(false, *at);
     return run_frames(1, e);
   });
+  add("autopilot", [this](const auto& w, std::string& e) {
+    if (!want(w, 2, "autopilot on|off", e)) return false;
+    if (w[1] != "on" && w[1] != "off") return e = "autopilot needs on or off, not \"" + w[1] + "\"", false;
+    if (!autopilot_) {
+      if (w[1] == "off") return true;
+      autopilot_ = std::make_unique<Autopilot>(driver_);
+      autopilot_->attach();
+    }
+    autopilot_->set_enabled(w[1] == "on");
+    return true;
+  });
   add("quit", [this](const auto& w, std::string& e) {
     if (!want(w, 1, "quit", e)) return false;
     quit_ = true;
     return true;
   });
 }
+
+Automation::~Automation() = default;
 
 bool Automation::run(const std::vector<std::string>& words, std::string& error) {
   auto it = commands_.find(words[0]);

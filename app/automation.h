@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@ class Object;
 
 namespace bb::app {
 
+class Autopilot;
 class Driver;
 
 /// Executes automation commands against a running game (docs/automation.md).
 class Automation {
  public:
   Automation(Driver& driver, std::ostream& out);
+  ~Automation();
   /// Runs one command (already split into words). False with `error` set for a bad command.
   bool run(const std::vector<std::string>& words, std::string& error);
   bool quit_requested() const { return quit_; }
@@ -30,6 +33,7 @@ class Automation {
   Driver& driver_;
   std::ostream& out_;
   std::map<std::string, Handler> commands_;
+  std::unique_ptr<Autopilot> autopilot_;  // made at the first "autopilot on"
   bool quit_ = false;
 };
 

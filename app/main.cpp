@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autopilot_run.h"
 #include "app/desktop.h"
 #include "app/driver.h"
 #include "app/options.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+
+  if (options.autopilot && !options.script) return run_autopilot(options, std::move(platform), std::cout);
 
   Driver driver(options, std::move(platform));
   if (!driver.load(options.scene)) {

@@ -1,6 +1,5 @@
 #include "content/main/track_content.h"
 
-#include <cmath>
 #include <string>
 
 #include "content/main/player_content.h"
@@ -137,9 +136,7 @@ void laser(Object& root) {
   const Vec3 bsize{2 * kLaserHalfSpan, 0.12f, 0.12f};
   const Vec3 bcentre{0, base - kLaserHeight + 0.2f, 0};
   box(beam, {bsize.x, kLaserHeight - 0.15f, 0.5f}, {0, base - kLaserHeight / 2 - 0.05f, 0}, true);
-  Material ray = looks::glow({1, 0.15f, 0.3f, 1}, 3.0f);
-  ray.blend = BlendMode::Additive;
-  ray.unlit = true;
+  Material ray = looks::laser();
   Mesh beams;
   for (float dy : {0.0f, 0.22f, 0.44f}) beams.append(meshes::box(bsize), bcentre + Vec3{0, dy, 0});
   beam.add<MeshRenderer>(share(std::move(beams)), ray);
@@ -147,39 +144,65 @@ void laser(Object& root) {
   lifetime(root, kPieceLife, false);
 }
 
-// "Row1": a rising row of floating gold blocks that score when touched.
-void row_of_blocks(Object& root) {
+// A gold token flown through for a point (a scoring trigger; its "Obstacle" child is empty).
+void token(Object& parent, Vec3 local) {
+  Object& gold = *parent.scene().create("Token", &parent);
+  gold.set_tag("Cubes");
+  gold.set_local_position(local);
+  box(gold, {0.7f, 0.7f, 0.9f}, {}, true);
+  gold.add<MeshRenderer>(share(looks::turned(meshes::ring(0.3f, 0.08f, 24, 8), Quat::euler(0, 90, 0))),
+                         looks::glow(looks::kGold, 2.2f));
+  gold.add<game::ObstacleCube>();
+  parent.scene().create("Obstacle", &gold);
+}
+
+// "Row1": laser hurdles floating just above the raised-block height, one every 10 units, each
+// with a gold token over it for the jump that clears it well.
+void row_of_hurdles(Object& root) {
   carried_body(root, false);
   root.add<game::ObstacleCube>();
   lifetime(root, kRowLife, true);
-  const float heights[] = {0.8f, 1.3f, 1.8f, 2.3f};
-  for (int i = 0; i < 4; ++i) {
-    Object& cube = *root.scene().create("Block", &root);
-    cube.set_tag("Cubes");
-    // Local to the row, which stands at y 2.5.
-    cube.set_local_position({2.4f * static_cast<float>(i), heights[i] - 2.5f, 0});
-    const Vec3 size{1.2f, 0.3f, 1.2f};
-    box(cube, size);
-    cube.add<MeshRenderer>(share(looks::tiled_box(size, {})), looks::glow(looks::kGold, 1.6f));
-    cube.add<game::ObstacleCube>();
+  Object& bars = *root.scene().create("Hurdles", &root);
+  bars.set_tag("Obstacle");
+  Mesh glow_mesh;
+  for (int i = 0; i < kRowHurdles; ++i) {
+    const float x = kRowSpacing * static_cast<float>(i);
+    box(bars, {0.9f, kHurdleTop - kHurdleBottom, 0.9f}, {x, (kHurdleBottom + kHurdleTop) / 2 - kRowY, 0}, true);
+    glow_mesh.append(meshes::box({1.0f, kHurdleTop - kHurdleBottom, 0.9f}),
+                     {x, (kHurdleBottom + kHurdleTop) / 2 - kRowY, 0});
+    token(root, {x, 1.5f - kRowY, 0});
   }
+  bars.add<MeshRenderer>(share(std::move(glow_mesh)), looks::laser());
 }
 
-// "Row2": an arc of three small gates to fly through, each scoring.
+// "Row2": gates to fly through, like pipes with a gap: the bars above and below hurt until the
+// gap's scoring volume is entered, which disarms them.
 void row_of_gates(Object& root) {
   carried_body(root, false);
   root.add<game::ObstacleCube>();
   lifetime(root, kRowLife, true);
-  const float heights[] = {0.4f, 1.3f, 0.4f};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kRowGates; ++i) {
+    const float x = kRowSpacing * static_cast<float>(i);
+    const float mid = kGateCentres[i];
     Object& gate = *root.scene().create("Gate", &root);
     gate.set_tag("Cubes");
-    gate.set_local_position({3.0f * static_cast<float>(i), heights[i] - 2.5f, 0});
-    box(gate, {0.8f, 1.1f, 1.1f}, {}, true);
-    Mesh m = looks::turned(meshes::ring(0.7f, 0.08f, 32, 8), Quat::euler(0, 90, 0));
-    gate.add<MeshRenderer>(share(std::move(m)), looks::glow(looks::kGold, 2.0f));
+    gate.set_local_position({x, mid - kRowY, 0});
+    box(gate, {0.9f, kGateGap, 1.2f}, {}, true);
+    Mesh frame = meshes::box({0.25f, 0.12f, 1.2f});
+    frame.append(meshes::box({0.25f, 0.12f, 1.2f}), {0, kGateGap / 2, 0});
+    frame.append(meshes::box({0.25f, 0.12f, 1.2f}), {0, -kGateGap / 2, 0});
+    gate.add<MeshRenderer>(share(std::move(frame)), looks::glow(looks::kGold, 2.0f));
     gate.add<game::ObstacleCube>();
-    root.scene().create("Obstacle", &gate);  // nothing to hit: a gate only scores
+
+    Object& bars = *root.scene().create("Obstacle", &gate);
+    bars.set_tag("Obstacle");
+    const float lo = kRaisedTop - mid, gap_lo = -kGateGap / 2, gap_hi = kGateGap / 2, hi = kGateTop - mid;
+    box(bars, {0.3f, gap_lo - lo, 0.9f}, {0, (lo + gap_lo) / 2, 0}, true);
+    box(bars, {0.3f, hi - gap_hi, 0.9f}, {0, (gap_hi + hi) / 2, 0}, true);
+    Mesh placed;
+    placed.append(meshes::box({0.35f, gap_lo - lo, 0.9f}), {0, (lo + gap_lo) / 2, 0});
+    placed.append(meshes::box({0.35f, hi - gap_hi, 0.9f}), {0, (gap_hi + hi) / 2, 0});
+    bars.add<MeshRenderer>(share(std::move(placed)), looks::laser());
   }
 }
 
@@ -245,9 +268,10 @@ void start_block(Scene& scene) {
 }
 
 void track_ends(Scene& scene) {
+  // Only as tall as the rings fly, so the floor blocks pass it by.
   Object& back = *scene.create("BackRemover");
   back.set_position({kBackRemoverX, 0, kTrackZ});
-  box(back, {1, 30, 8}, {}, true);
+  box(back, {1, 4.5f, 8}, {0, 2.25f, 0}, true);
 
   // Above the sky and below the floor: out of bounds.
   Object& bounds = *scene.create("Floor / Celling");
@@ -276,7 +300,7 @@ void install_track_templates(Engine& engine) {
   r.add_template("Piramid3D", pyramid);
   r.add_template("Circle3D", ring);
   r.add_template("Lazer", laser);
-  r.add_template("Row1", row_of_blocks);
+  r.add_template("Row1", row_of_hurdles);
   r.add_template("Row2", row_of_gates);
 
   r.add_template("CrashParticles", [](Object& o) { burst(o, looks::kMagenta, 70, 6, 0.16f, 1.0f); });

@@ -44,6 +44,18 @@ inline constexpr Vec3 kRingHole{1.0f, 1.5f, 1.5f};  ///< the scoring volume, alo
 inline constexpr float kLaserHalfSpan = 0.6f;       ///< "Lazer": posts at +-this along x
 inline constexpr float kLaserHeight = 0.7f;
 
+// Rows: set pieces that hold every other piece back for 5 to 7 s. They stand at y kRowY (the
+// spawner's height for them) and lay their parts out every kRowSpacing units.
+inline constexpr float kRowY = 2.5f;
+inline constexpr float kRowSpacing = 10.0f;
+inline constexpr int kRowHurdles = 4;             ///< "Row1": laser hurdles, always jumped
+inline constexpr float kHurdleBottom = -0.25f;    ///< just above a raised top, so no running under
+inline constexpr float kHurdleTop = 0.05f;
+inline constexpr int kRowGates = 4;               ///< "Row2": gates with a gap to fly through
+inline constexpr float kGateCentres[kRowGates] = {0.5f, 1.5f, 0.8f, 2.0f};
+inline constexpr float kGateGap = 1.8f;
+inline constexpr float kGateTop = 4.5f;
+
 // Ends of the track.
 inline constexpr float kBackRemoverX = -9.0f;       ///< pieces that get here have passed the player
 inline constexpr float kKillHeight = 8.0f;          ///< "Floor / Celling": above +this or below -this

@@ -57,9 +57,8 @@ Material glow(Color c, float emission) {
 Material neon_purple() { return glow({0.72f, 0.28f, 1.0f, 1}, 1.8f); }
 
 Material turned_on() {
-  static const TextureRef t = tile({1.0f, 0.95f, 0.6f, 1});
-  Material m = tiled(t, 2.2f);
-  m.color = {1.0f, 0.9f, 1.0f, 1};
+  static const TextureRef t = tile({1.0f, 0.85f, 0.35f, 1});
+  Material m = tiled(t, 1.5f);
   return m;
 }
 
@@ -76,6 +75,13 @@ Material raised() {
 Material ceiling() {
   static const TextureRef t = tile(kPurple);
   return tiled(t, 1.5f);
+}
+
+Material laser() {
+  Material m = glow({1, 0.15f, 0.3f, 1}, 3.0f);
+  m.blend = BlendMode::Additive;
+  m.unlit = true;
+  return m;
 }
 
 Material player_body() {

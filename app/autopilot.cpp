@@ -1,0 +1,323 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/driver.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/components.h"
+#include "game/player/player_movement.h"
+
+namespace bb::app {
+
+namespace {
+
+// Planning, in game seconds and frames of 1/60 s.
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStep = 0.02f;          // the physics step the motion is simulated with
+constexpr float kHorizon = 1.6f;        // how far ahead a plan is checked
+constexpr float kDecideWithin = 0.75f;  // act only once doing nothing meets trouble this soon
+constexpr float kReact = 0.6f;
+constexpr float kLandingLag = 0.06f;    // a jump from the ground comes this long after the landing at the soonest          // after a landing the next jump is the next decision's, from this long on
+constexpr int kLatestJump = 48;         // first jumps are tried up to this many frames ahead
+// Later jumps of a plan (in the air, or past a landing from the ground): tried from 0.1 s to
+// 1.2 s after the one before, every 4 frames; at most two of them; a bounded search per frame.
+constexpr float kNextJumpMin = 6 * kFrame, kNextJumpMax = 72 * kFrame, kNextJumpStep = 4 * kFrame;
+constexpr int kExtraJumps = 2;
+constexpr int kPlanBudget = 2500;
+constexpr float kClear = 1e9f;
+// Safety margins around what hurts, and inside what must be flown through.
+constexpr float kHazardMarginX = 0.06f, kHazardMarginY = 0.1f;
+constexpr float kRingInset = 0.12f;
+// A block whose top is at most this far above the character's feet lifts it (the forgiving edge).
+constexpr float kStepUp = 0.3f;
+constexpr float kLookAhead = 32;        // pieces farther than this ahead are ignored
+
+std::uint64_t key(const Object& o) {
+  return (static_cast<std::uint64_t>(o.id().index) << 32) | o.id().generation;
+}
+
+// The body that carries an object: its own or the nearest ancestor's.
+Rigidbody* body_of(Object& o) {
+  for (Object* cur = &o; cur; cur = cur->parent())
+    if (auto* rb = cur->get<Rigidbody>()) return rb;
+  return nullptr;
+}
+
+// The world box of a box collider, flattened to the xy plane, moving with `body`.
+Autopilot::Box world_box(Object& o, const BoxCollider& c, const Rigidbody* body) {
+  Vec3 centre = o.transform_point(c.center());
+  Vec3 h = scale(c.size(), o.lossy_scale()) * 0.5f;
+  Quat r = o.rotation();
+  Vec3 ax = r * Vec3{h.x, 0, 0}, ay = r * Vec3{0, h.y, 0}, az = r * Vec3{0, 0, h.z};
+  float ex = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
+  float ey = std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y);
+  float vx = body ? body->velocity().x : 0;
+  return {centre.x - ex, centre.x + ex, centre.y - ey, centre.y + ey, vx};
+}
+
+
+bool overlaps(const Autopilot::Box& b, float t, float x0, float x1, float y0, float y1) {
+  return b.x0 + b.vx * t < x1 && b.x1 + b.vx * t > x0 && b.y0 < y1 && b.y1 > y0;
+}
+
+bool is_ring(const Object& o) { return o.name() == "Circle3D(Clone)" || o.name() == "Circle3D"; }
+
+}  // namespace
+
+Autopilot::Autopilot(Driver& driver) : driver_(driver) {}
+
+void Autopilot::set_enabled(bool on) { enabled_ = on; }
+
+void Autopilot::attach() {
+  driver_.set_before_frame([this] { before_frame(); });
+}
+
+void Autopilot::before_frame() {
+  if (!enabled_) return;
+  Input& input = driver_.input();
+  if (release_pending_) {
+    input.queue_pointer(false, input.pointer_position());
+    release_pending_ = false;
+  }
+  ++since_press_;
+
+  View view;
+  if (!look(view)) return;
+  view.jumps = jumps_left_;
+  // Frames last what the last one lasted (1/60 s headless; a window may be slower).
+  view.frame = driver_.engine().time().frame_delta;
+  if (view.frame <= 0) return;  // paused
+
+  // Back on a floor block: both jumps are there again.
+  if (since_press_ > 8 && standing(view)) jumps_left_ = 2;
+  if (trace_ && jumps_left_ <= 0)
+    *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
+  // A jump shows only from the physics step after the press: plan again once it is under way.
+  if (jumps_left_ <= 0 || since_press_ < 4) return;
+  const float idle_trouble = trouble(view, nullptr, 0, true);
+  if (idle_trouble > kDecideWithin) return;
+  // In the air: if landing leaves time to react, the jump waits for the ground.
+  if (!standing(view) && trouble(view, nullptr, 0, false) >= kClear) return;
+
+  // The first window of frames in which a first jump can be followed by a clear way on; the
+  // jump goes in its middle. Plans with fewer jumps are looked for first.
+  int budget = kPlanBudget;
+  auto window = [&](int extra) -> int {
+    int lo = -1;
+    for (int d = 0; d <= kLatestJump; ++d) {
+      std::vector<float> jumps{jump_time(view, d)};
+      if (clear_with(view, jumps, extra, budget)) {
+        if (lo < 0) lo = d;
+      } else if (lo >= 0) {
+        return (lo + d - 1) / 2;
+      }
+    }
+    return lo < 0 ? -1 : (lo + kLatestJump) / 2;
+  };
+  int plan = -1;
+  for (int extra = 0; extra <= kExtraJumps && plan < 0; ++extra) plan = window(extra);
+  if (plan < 0) {
+    // Nothing is clear: put the trouble off as long as possible.
+    float best = idle_trouble;
+    for (int d = 0; d <= kLatestJump; ++d) {
+      float jumps[2] = {jump_time(view, d), jump_time(view, d + 14)};
+      float t = trouble(view, jumps, 2, true);
+      if (t > best + 1e-4f) best = t, plan = d;
+    }
+  }
+  if (trace_) {
+    *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy
+            << " jumps=" << jumps_left_ << " idle_trouble=" << idle_trouble << " plan=" << plan << " hazards:";
+    for (const Box& h : view.hazards)
+      if (h.x0 < view.px + 12) *trace_ << " [" << h.x0 << "," << h.x1 << "]x[" << h.y0 << "," << h.y1 << "]";
+    *trace_ << " rings:";
+    for (const Box& r : view.rings)
+      if (r.x0 < view.px + 12) *trace_ << " [" << r.x0 << "," << r.x1 << "]x[" << r.y0 << "," << r.y1 << "]";
+    *trace_ << '\n';
+  }
+  if (plan == 0) press_jump();
+}
+
+bool Autopilot::standing(const View& v) {
+  if (std::fabs(v.vy) > 1.0f) return false;  // a hard landing sinks in a little and comes back up slowly
+  const float feet = v.py - v.half;
+  for (const Box& f : v.floors)
+    if (f.x0 < v.px + v.half && f.x1 > v.px - v.half && std::fabs(f.y1 - feet) < 0.12f) return true;
+  return false;
+}
+
+void Autopilot::press_jump() {
+  Input& input = driver_.input();
+  Engine& engine = driver_.engine();
+  Vec2 at{static_cast<float>(engine.screen_width()) * 0.5f, static_cast<float>(engine.screen_height()) * 0.62f};
+  input.queue_pointer(true, at);
+  release_pending_ = true;
+  since_press_ = 0;
+  --jumps_left_;
+  ++jumps_pressed_;
+}
+
+bool Autopilot::look(View& view) {
+  Scene& scene = driver_.engine().scene();
+  if (!scene.find("Power Bar")) return false;
+  Object* player = scene.find("Player");
+  if (!player) return false;
+  auto* body = player->get<Rigidbody>();
+  auto* shape = player->get<BoxCollider>();
+  if (!body || !shape) return false;
+
+  Vec3 p = player->position();
+  view.px = p.x;
+  view.py = p.y;
+  view.vy = body->velocity().y;
+  view.half = shape->size().y * player->lossy_scale().y * 0.5f;
+  if (auto* physics = driver_.engine().system<PhysicsSystem>()) view.gravity = -physics->gravity().y;
+  if (auto* move = player->get<game::PlayerMovement>())
+    view.jump_speed = static_cast<float>(move->force) * kStep / std::max(body->mass(), 1e-4f);
+
+  const float near_x = view.px - view.half - 1, far_x = view.px + kLookAhead;
+  auto ahead = [&](const Box& b) { return b.x1 > near_x && b.x0 < far_x; };
+
+  // What each piece is made of is looked up once per piece.
+  if (++frames_seen_ % 120 == 0) std::erase_if(parts_, [&](const auto& e) { return !scene.get(e.second.id); });
+  auto each_box = [&](Object& o, auto&& fn) {
+    auto [it, fresh] = parts_.try_emplace(key(o));
+    Parts& part = it->second;
+    if (fresh) {
+      part.id = o.id();
+      part.body = body_of(o);
+      for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<BoxCollider*>(comp.get())) part.boxes.push_back(c);
+    }
+    for (BoxCollider* c : part.boxes)
+      if (c->enabled()) fn(*c, part.body);
+  };
+
+  for (Object* o : scene.find_all_by_tag("Floor"))
+    each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
+      if (c.is_trigger()) return;
+      Box b = world_box(*o, c, rb);
+      if (ahead(b)) view.floors.push_back(b);
+    });
+
+  // Rings first, so their rims can point at them.
+  std::vector<Object*> ring_objects;
+  for (Object* o : scene.find_all_by_tag("Cubes")) {
+    if (!is_ring(*o)) continue;
+    each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
+      if (!c.is_trigger()) return;
+      Box b = world_box(*o, c, rb);
+      if (b.x0 < view.px + view.half && b.x1 > view.px - view.half && b.y0 < view.py + view.half &&
+          b.y1 > view.py - view.half)
+        passed_rings_.insert(key(*o));
+      if (!ahead(b) || passed_rings_.count(key(*o))) return;
+      b = {b.x0, b.x1, b.y0 + kRingInset, b.y1 - kRingInset, b.vx};
+      view.rings.push_back(b);
+      ring_objects.push_back(o);
+    });
+  }
+
+  auto add_hazard = [&](Object& o, bool triggers) {
+    int ring = -1;
+    for (size_t i = 0; i < ring_objects.size(); ++i)
+      if (o.parent() == ring_objects[i]) ring = static_cast<int>(i);
+    if (o.parent() && is_ring(*o.parent()) && ring < 0) return;  // the rim of a ring already flown through
+    each_box(o, [&](BoxCollider& c, Rigidbody* rb) {
+      if (c.is_trigger() != triggers) return;
+      Box b = world_box(o, c, rb);
+      if (!ahead(b)) return;
+      view.hazards.push_back({b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY,
+                              b.y1 + kHazardMarginY, b.vx});
+      view.hazard_ring.push_back(ring);
+    });
+  };
+  for (Object* o : scene.find_all_by_tag("Cubes2")) add_hazard(*o, false);
+  for (Object* o : scene.find_all_by_tag("Obstacle"))
+    if (o->name() != "Floor / Celling") add_hazard(*o, true);
+  return true;
+}
+
+float Autopilot::time_to_trouble(const View& v, int first, int second, bool whole_horizon) {
+  float jumps[2];
+  int n = 0;
+  if (first >= 0) jumps[n++] = jump_time(v, first);
+  if (first >= 0 && second >= 0) jumps[n++] = jump_time(v, first + second);
+  return trouble(v, jumps, n, whole_horizon);
+}
+
+float Autopilot::jump_time(const View& v, int frames) { return static_cast<float>(frames + 1) * v.frame + 0.005f; }
+
+bool Autopilot::clear_with(const View& v, std::vector<float>& jumps, int extra, int& budget) {
+  if (budget-- <= 0) return false;
+  const float fail = trouble(v, jumps.data(), static_cast<int>(jumps.size()), false);
+  if (fail >= kClear) return true;
+  if (extra <= 0) return false;
+  // One more jump somewhere between the last one and the trouble.
+  const float last = jumps.back();
+  for (float t = last + kNextJumpMin; t < fail && t < last + kNextJumpMax; t += kNextJumpStep) {
+    jumps.push_back(t);
+    const bool ok = clear_with(v, jumps, extra - 1, budget);
+    jumps.pop_back();
+    if (ok) return true;
+    if (budget <= 0) return false;
+  }
+  return false;
+}
+
+float Autopilot::trouble(const View& v, const float* planned, int count, bool whole_horizon) {
+  int next = 0;                 // the next planned jump
+  int jumps = v.jumps;          // a planned jump with none left does nothing; a landing gives both back
+  float jumped_at = 0;
+  float landed_at = -1;         // the last landing, while standing
+  // Once the planned jumps are made and the character stands again, what follows is for later
+  // decisions, given a moment to react.
+  const float last_jump = count > 0 ? planned[count - 1] : 0;
+  float end = kHorizon;
+  float y = v.py, vy = v.vy;
+  const float x0 = v.px - v.half, x1 = v.px + v.half;
+  bool hit[16] = {};
+  const size_t rings = std::min<size_t>(v.rings.size(), 16);
+
+  for (float t = 0; t < end; t += kStep) {
+    const bool lagging = landed_at >= 0 && t < landed_at + kLandingLag;
+    while (next < count && t >= planned[next] && !lagging) {
+      ++next;
+      if (jumps > 0) --jumps, vy = v.jump_speed, jumped_at = t, landed_at = -1;
+    }
+    vy -= v.gravity * kStep;
+    y += vy * kStep;
+    const float at = t + kStep;
+
+    // Standing on the highest floor under the character (a low step lifts it up).
+    const float feet = y - v.half;
+    float top = -kClear;
+    for (const Box& f : v.floors)
+      if (f.x0 + f.vx * at < x1 && f.x1 + f.vx * at > x0 && f.y1 <= feet + kStepUp) top = std::max(top, f.y1);
+    if (feet < top + 0.01f && vy <= 0) {
+      y = top + v.half, vy = 0;
+      if (at > jumped_at + 0.1f) {
+        if (jumps < 2 && landed_at < 0) landed_at = at;
+        jumps = 2;
+      }
+      if (!whole_horizon && next >= count && at >= last_jump && end == kHorizon)
+        end = std::min(kHorizon, at + kReact);
+    }
+
+    const float y0 = y - v.half, y1 = y + v.half;
+    for (size_t i = 0; i < rings; ++i)
+      if (!hit[i] && overlaps(v.rings[i], at, x0, x1, y0, y1)) hit[i] = true;
+    for (size_t i = 0; i < v.hazards.size(); ++i) {
+      const int ring = v.hazard_ring[i];
+      if (ring >= 0 && ring < 16 && hit[ring]) continue;
+      if (overlaps(v.hazards[i], at, x0, x1, y0, y1)) return at;
+    }
+    for (size_t i = 0; i < rings; ++i)
+      if (!hit[i] && v.rings[i].x1 + v.rings[i].vx * at < x0) return at;
+  }
+  return kClear;
+}
+
+}  // namespace bb::app

@@ -1,0 +1,102 @@
+#pragma once
+// The autopilot: plays the run through the same inputs a player has. Before each frame it looks
+// at the scene the way a player looks at the screen (where the character is and how it moves,
+// where the pieces ahead are, their shapes and names), plans the jumps that clear what is coming,
+// and presses the primary pointer on bb::Input. It never reads a behaviour's inner state: it keeps
+// its own count of the jumps it has made since it last saw the character land on a floor block.
+
+#include <cstdint>
+#include <ostream>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/object_id.h"
+
+namespace bb {
+class BoxCollider;
+class Engine;
+class Input;
+class Object;
+class Rigidbody;
+}  // namespace bb
+
+namespace bb::app {
+
+class Driver;
+
+class Autopilot {
+ public:
+  /// Plans for the run in `driver`'s engine; switched off until set_enabled(true).
+  explicit Autopilot(Driver& driver);
+
+  void set_enabled(bool on);
+  bool enabled() const { return enabled_; }
+  /// Installs before_frame as the driver's before-frame hook (replacing any other).
+  void attach();
+
+  /// Reads the scene and presses the inputs for the coming frame. Does nothing while switched
+  /// off, and nothing while no run is on screen (no power bar), so the menu is never touched.
+  void before_frame();
+
+  /// Jumps pressed so far (for tests and reports).
+  int jumps_pressed() const { return jumps_pressed_; }
+  /// Writes one line per decision and per look at trouble to `out` (nullptr: quiet).
+  void set_trace(std::ostream* out) { trace_ = out; }
+
+  // --- the planner's view of the track, exposed for tests -------------------------------------
+  /// An axis-aligned box in the xy plane at the moment of looking, moving along x at vx.
+  struct Box {
+    float x0, x1, y0, y1;
+    float vx;
+  };
+  struct View {
+    float px = 0, py = 0, vy = 0;  ///< the character's centre and vertical speed
+    float half = 0.4f;             ///< half its size
+    float gravity = 20;            ///< downward acceleration
+    float jump_speed = 7;          ///< vertical speed a jump starts with
+    int jumps = 2;                 ///< jumps left before the next landing on a floor block
+    float frame = 1.0f / 60.0f;    ///< game seconds per frame
+    std::vector<Box> floors;       ///< tops to stand on
+    std::vector<Box> hazards;      ///< what must not be touched
+    std::vector<int> hazard_ring;  ///< per hazard: the ring whose hole makes it harmless, or -1
+    std::vector<Box> rings;        ///< holes that must be flown through
+  };
+  /// Seconds until the plan "first jump after `first` frames, second `second` frames after it"
+  /// (negative: no such jump) meets trouble, or a large number when it stays clear. Unless
+  /// `whole_horizon`, the check ends a moment after the plan has landed the character again,
+  /// since from there on the next jumps are free.
+  static float time_to_trouble(const View& view, int first, int second, bool whole_horizon = false);
+  /// The same for any plan: `count` jump times in seconds from now, in order.
+  static float trouble(const View& view, const float* jumps, int count, bool whole_horizon);
+  /// The character stands on a floor block (still, feet on its top).
+  static bool standing(const View& view);
+
+ private:
+  bool look(View& view);
+  /// When a jump pressed `frames` frames from now takes effect, in seconds from now.
+  static float jump_time(const View& view, int frames);
+  /// True when `jumps`, followed by at most `extra` more jumps, keeps the way clear. Each check
+  /// spends one of `budget`.
+  static bool clear_with(const View& view, std::vector<float>& jumps, int extra, int& budget);
+  void press_jump();
+
+  Driver& driver_;
+  bool enabled_ = false;
+  int jumps_left_ = 2;
+  int since_press_ = 1000;     // frames since the last jump press
+  bool release_pending_ = false;
+  int jumps_pressed_ = 0;
+  std::ostream* trace_ = nullptr;
+  // The shape of each piece seen, by object (a piece keeps its colliders for its life).
+  struct Parts {
+    ObjectId id;
+    Rigidbody* body = nullptr;
+    std::vector<BoxCollider*> boxes;
+  };
+  std::unordered_map<std::uint64_t, Parts> parts_;
+  long frames_seen_ = 0;
+  std::unordered_set<std::uint64_t> passed_rings_;  // rings whose hole the character has touched
+};
+
+}  // namespace bb::app
