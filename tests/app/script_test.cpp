@@ -80,7 +80,8 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndKeepsWhatWasWritten) {
                  Case{"key sideways space", "key needs down, up or tap"}, Case{"load nowhere", "no scene named"},
                  Case{"pointer down 10", "usage: pointer"}, Case{"call Ghost Bump", "no active object named \"Ghost\""},
                  Case{"call Player Fly", "offers no operation \"Fly\""}, Case{"call Player Bump x", "whole number"},
-                 Case{"button hold Boost", "button needs down, up or tap"}}) {
+                 Case{"button hold Boost", "button needs down, up or tap"},
+                 Case{"autopilot maybe", "autopilot needs on or off"}, Case{"tap Nowhere", "no interface control"}}) {
     ScriptRun r = run(std::string("set setting Kept 7\n") + c.line + "\nprint setting Kept\n");
     EXPECT_EQ(r.status, 2) << c.line;
     EXPECT_EQ(r.out, "") << c.line;
