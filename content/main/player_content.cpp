@@ -8,6 +8,7 @@
 #include "engine/render/components.h"
 #include "engine/render/mesh_builder.h"
 #include "game/player/player_movement.h"
+#include "game/skins/tex_anim_handler.h"
 #include "game/track/disable_at_start.h"
 
 namespace bb::content {
@@ -54,6 +55,7 @@ void build_player(Scene& scene) {
   auto& move = player.add<game::PlayerMovement>();
   move.force = kJumpForce;
   move.set_enabled(false);  // the run start switches it on
+  player.add<game::TexAnimHandler>();  // the skin handler: shows the skin, publishes its special
 
   Object& shield = *scene.create("Shield", &player);
   SpriteRenderer& s = shield.add<SpriteRenderer>();

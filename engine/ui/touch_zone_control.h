@@ -5,6 +5,8 @@
 
 namespace bb {
 
+class UiSystem;
+
 /// Its object's rect is touch zone `zone` of Input while the control is active and enabled
 /// (updated at the end of every frame, for the next frame's presses); otherwise the zone is
 /// removed. A negative index does nothing. Touch zones do not take part in control hit testing.
@@ -14,6 +16,16 @@ class TouchZoneControl : public ComponentOf<TouchZoneControl> {
 
   TouchZoneControl() = default;
   explicit TouchZoneControl(int index) : zone(index) {}
+  TouchZoneControl(const TouchZoneControl& o) : ComponentOf(o), zone(o.zone) {}
+  ~TouchZoneControl() override;
+
+ protected:
+  void on_detach() override;
+  void on_activity_changed(bool now_active) override;
+
+ private:
+  friend class UiSystem;
+  UiSystem* system_ = nullptr;  // the system it has joined, while active
 };
 
 }  // namespace bb

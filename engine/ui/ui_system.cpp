@@ -55,6 +55,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(&engine) {}
 
 UiSystem::~UiSystem() {
   for (Canvas* c : canvases_) c->system_ = nullptr;
+  for (TouchZoneControl* t : touch_zones_) t->system_ = nullptr;
 }
 
 void UiSystem::join(Canvas& canvas) {
@@ -230,17 +231,29 @@ void UiSystem::input_phase(Engine& engine) {
 void UiSystem::sync_touch_zones() {
   Input* in = engine_->system<Input>();
   if (!in) return;
-  collect(scratch_);
+  // Only the joined (active) controls: walking the whole interface every frame would cost more
+  // than the game.
   std::vector<int> placed;
-  for (const Node& n : scratch_) {
-    const auto* tz = n.object->get<TouchZoneControl>();
-    if (!tz || !tz->active_and_enabled() || tz->zone < 0) continue;
-    in->set_touch_zone(tz->zone, n.rect.rect);
+  for (const TouchZoneControl* tz : touch_zones_) {
+    if (!tz->active_and_enabled() || tz->zone < 0) continue;
+    in->set_touch_zone(tz->zone, screen_rect(tz->object()));
     placed.push_back(tz->zone);
   }
   for (int z : zones_)
     if (std::find(placed.begin(), placed.end(), z) == placed.end()) in->set_touch_zone(z, {});
   zones_ = std::move(placed);
+}
+
+void UiSystem::join(TouchZoneControl& control) {
+  if (control.system_ == this) return;
+  control.system_ = this;
+  touch_zones_.push_back(&control);
+}
+
+void UiSystem::leave(TouchZoneControl& control) {
+  if (control.system_ != this) return;
+  control.system_ = nullptr;
+  std::erase(touch_zones_, &control);
 }
 
 void UiSystem::frame_end(Engine&) { sync_touch_zones(); }

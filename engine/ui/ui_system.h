@@ -22,6 +22,7 @@
 namespace bb {
 
 class Canvas;
+class TouchZoneControl;
 class Engine;
 class Object;
 
@@ -59,9 +60,11 @@ class UiSystem : public System {
   void before_reload(Engine& engine) override;
   void after_load(Engine& engine) override;
 
-  // For Canvas.
+  // For Canvas and TouchZoneControl.
   void join(Canvas& canvas);
   void leave(Canvas& canvas);
+  void join(TouchZoneControl& control);
+  void leave(TouchZoneControl& control);
 
  private:
   struct Node {
@@ -78,6 +81,7 @@ class UiSystem : public System {
 
   Engine* engine_;
   std::vector<Canvas*> canvases_;
+  std::vector<TouchZoneControl*> touch_zones_;  // joined controls, in the order they joined
   uint64_t next_serial_ = 1;
   ObjectId pressed_{};        // the control the pointer went down on
   std::string held_button_;   // the virtual button held for that press
