@@ -497,22 +497,11 @@ void Scene::run_pending_starts() {
   }
 }
 
-void Scene::dispatch_step() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (i + 8 < n) __builtin_prefetch(behaviours_[i + 8]);
-    if (!b || !b->ready_) continue;
-    // The try is written out here (not through guarded) so the hot loop stays tight.
-    try {
-      b->on_step();
-    } catch (...) {
-      handler_failed(*b, "on_step");
-    }
-  }
-}
-
-void Scene::dispatch_frame() {
+// The step and frame passes. The handler is a template argument, so each pass compiles to a
+// plain virtual call in a tight loop; the try is written out here (not through guarded) for the
+// same reason.
+template <void (Behaviour::*Handler)()>
+void Scene::dispatch(const char* name) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
@@ -520,12 +509,16 @@ void Scene::dispatch_frame() {
     if (i + 8 < n) __builtin_prefetch(behaviours_[i + 8]);
     if (!b || !b->ready_) continue;
     try {
-      b->on_frame();
+      (b->*Handler)();
     } catch (...) {
-      handler_failed(*b, "on_frame");
+      handler_failed(*b, name);
     }
   }
 }
+
+void Scene::dispatch_step() { dispatch<&Behaviour::on_step>("on_step"); }
+
+void Scene::dispatch_frame() { dispatch<&Behaviour::on_frame>("on_frame"); }
 
 void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) {
   if (!self.active_ || self.destroyed_ || !self.born_) return;

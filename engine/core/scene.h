@@ -148,6 +148,8 @@ class Scene {
   void handler_failed(Behaviour& b, const char* handler);
   template <class Fn>
   void guarded(Behaviour& b, const char* handler, Fn&& fn);
+  template <void (Behaviour::*Handler)()>
+  void dispatch(const char* name);
   double now() const;
 
   Engine* engine_;
