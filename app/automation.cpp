@@ -113,9 +113,10 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     if (!parse_float(w[2], x) || !parse_float(w[3], y))
       return e = "pointer needs X and Y in pixels", false;
     Input& in = driver_.input();
-    if (w[1] == "down") in.queue_pointer(true, {x, y});
-    else if (w[1] == "up") in.queue_pointer(false, {x, y});
-    else if (w[1] == "move") in.queue_pointer_move({x, y});
+    const Vec2 at{x, y};
+    if (w[1] == "down") driver_.queue_input([&in, at] { in.queue_pointer(true, at); });
+    else if (w[1] == "up") driver_.queue_input([&in, at] { in.queue_pointer(false, at); });
+    else if (w[1] == "move") driver_.queue_input([&in, at] { in.queue_pointer_move(at); });
     else return e = "pointer needs down, up or move, not \"" + w[1] + "\"", false;
     return true;
   });
@@ -245,9 +246,10 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     if (!at) return e = "no interface control named \"" + w[1] + "\" on screen", false;
     // Through the real pointer path: down for one frame, up in the next, at the control's centre.
     Input& in = driver_.input();
-    in.queue_pointer(true, *at);
+    const Vec2 p = *at;
+    driver_.queue_input([&in, p] { in.queue_pointer(true, p); });
     if (!run_frames(1, e)) return false;
-    in.queue_pointer(false, *at);
+    driver_.queue_input([&in, p] { in.queue_pointer(false, p); });
     return run_frames(1, e);
   });
   add("autopilot", [this](const auto& w, std::string& e) {

@@ -62,6 +62,9 @@ bool Driver::frame() {
     if (!platform_->poll(*engine_, *input_)) return false;
     dt = platform_->frame_time();
   }
+  std::vector<std::function<void()>> feeds;
+  feeds.swap(pending_input_);
+  for (auto& f : feeds) f();
   if (before_frame_) before_frame_();
   engine_->step_frame(dt);
   if (platform_) platform_->present(*engine_);

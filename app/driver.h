@@ -33,6 +33,9 @@ class Driver {
   /// Runs one frame: 1/60 s headless, the measured (capped) frame time in a window.
   /// Returns false when the window was closed.
   bool frame();
+  /// Runs `feed` (which queues input events) in the next frame, after the window's own events, so
+  /// that a scripted pointer press lands where the script says even while a real mouse moves.
+  void queue_input(std::function<void()> feed) { pending_input_.push_back(std::move(feed)); }
   /// Releases a key or virtual button after the next frame (the second half of a "tap").
   void release_after_next_frame(std::function<void()> release);
   /// Called before every frame (the autopilot reads the scene here and presses its inputs).
@@ -45,6 +48,7 @@ class Driver {
   std::unique_ptr<Platform> platform_;
   Input* input_ = nullptr;
   std::vector<std::function<void()>> pending_release_;
+  std::vector<std::function<void()>> pending_input_;
   std::function<void()> before_frame_;
 };
 
