@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "content/main/extreme_track.h"
+#include "content/main/level_track.h"
+#include "content/main/track_layout.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/components.h"
@@ -162,13 +165,14 @@ void run_effects(Scene& scene) {
 
   // The finish line: a gate that comes down the track once a level's song is nearly over.
   Object& finish = *scene.create("FinishLine", &stuff);
-  finish.set_position({48, 0.5f, 2});
+  // It appears where the track's pieces do and comes down the track with them.
+  finish.set_position({layout::kSpawnX, 0.5f, 2});
   Rigidbody& body = finish.add<Rigidbody>();
   body.set_is_kinematic(true);
   body.set_use_gravity(false);
   BoxCollider& gate = finish.add<BoxCollider>(Vec3{1, 40, 12});
   gate.set_is_trigger(true);
-  finish.add<game::Forwardpush>();
+  finish.add<game::Forwardpush>().forwardMovementSpeed = -layout::kTrackSpeed;
   for (float z : {-1.5f, 5.5f}) {
     Object& post = *scene.create("Post", &finish);
     post.set_local_position({0, 1.5f, z});
@@ -188,12 +192,15 @@ void run_effects(Scene& scene) {
   finish.set_active(false);
 }
 
-// One marker per numbered level, lit in the colour of the level's song.
+// One marker per numbered level, lit in the colour of the level's song; it lays out the level's
+// track when the run start activates it. The extreme mode's track has an object of its own.
 void level_markers(Scene& scene) {
+  scene.create("Extreme Track")->add<ExtremeTrack>();
   Object& holder = *scene.create("LvlsHolder");
   const Color song_colour[4] = {kCyan, kPurple, kMagenta, kGold};
   for (int level = 1; level <= 16; ++level) {
     Object& marker = *scene.create(std::to_string(level), &holder);
+    marker.add<LevelTrack>().level = level;
     const Color c = song_colour[(level - 1) / 4];
     Object& ring = *scene.create("Ring", &marker);
     ring.set_position({30, 5, 40});

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "content/main/level_track.h"
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
 #include "engine/core/random.h"
@@ -140,6 +141,10 @@ TEST(Spawner, SchedulesByMode) {
       return count_of(t, "MusicCube") + count_of(t, "MusicCubeTop") + count_of(t, "MusicCubeTop2");
     };
     const size_t scene_blocks = blocks_now();  // the first block is part of the scene
+    // The levels' and the extreme mode's own tracks are scene content: only the spawner here.
+    for (Object* o : t.scene().objects())
+      if (auto* level_track = o ? o->get<content::LevelTrack>() : nullptr) level_track->set_enabled(false);
+    t.find("Extreme Track")->set_active(false);
     t.find("Main Camera")->call("StartGame", c.level);
     // The spawner starts 1 s into the run; its first block comes at once.
     t.seconds(1.05);
