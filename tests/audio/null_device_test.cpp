@@ -4,17 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/audio/tone.h"
 #include "engine/audio/null_device.h"
 
 namespace bb {
 namespace {
 
-ClipPtr tone(const char* name, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->samples.assign(static_cast<size_t>(seconds * c->sample_rate), 100);
-  return c;
-}
+using test::tone;
 
 using Change = NullDevice::ChangeRecord;
 

@@ -5,17 +5,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/audio/tone.h"
 #include "engine/audio/openal_device.h"
 
 namespace bb {
 namespace {
 
-ClipPtr tone(const char* name, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->samples.assign(static_cast<size_t>(seconds * c->sample_rate), 1000);
-  return c;
-}
+ClipPtr tone(const char* name, float seconds) { return test::tone(name, seconds, 1000); }
 
 std::unique_ptr<OpenALDevice> open_null_output() {
   setenv("ALSOFT_DRIVERS", "null", 1);  // before OpenAL's first use in this process

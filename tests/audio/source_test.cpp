@@ -1,6 +1,7 @@
 // AudioSource on objects: settings before attach, template copies, activity, mute, real time.
 #include <gtest/gtest.h>
 
+#include "tests/audio/tone.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_device.h"
@@ -10,12 +11,7 @@
 namespace bb {
 namespace {
 
-ClipPtr tone(const char* name, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->samples.assign(static_cast<size_t>(seconds * c->sample_rate), 100);
-  return c;
-}
+using test::tone;
 
 struct Fixture {
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
