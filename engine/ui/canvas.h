@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/core/component.h"
+#include "engine/ui/ui_member.h"
 
 namespace bb {
 
@@ -14,7 +14,7 @@ class UiSystem;
 /// 1280x720 reference screen; the canvas scales them by window height / 720 (a wider window
 /// gives more reference width). A canvas under another canvas is laid out as a plain object.
 /// Without a UiSystem the canvas is inert.
-class Canvas : public ComponentOf<Canvas> {
+class Canvas : public UiMemberOf<Canvas> {
  public:
   static constexpr float kReferenceWidth = 1280;
   static constexpr float kReferenceHeight = 720;
@@ -24,16 +24,10 @@ class Canvas : public ComponentOf<Canvas> {
   int sort_order = 0;
 
   Canvas() = default;
-  Canvas(const Canvas& o) : ComponentOf(o), sort_order(o.sort_order) {}
-  ~Canvas() override;
-
- protected:
-  void on_detach() override;
-  void on_activity_changed(bool now_active) override;
+  Canvas(const Canvas& o) : UiMemberOf(o), sort_order(o.sort_order) {}
 
  private:
   friend class UiSystem;
-  UiSystem* system_ = nullptr;  // the system it has joined, while active
   uint64_t serial_ = 0;         // first-join order, for a stable draw order
 };
 
