@@ -216,9 +216,7 @@ void gamemanager::Home() {
   settings(*this).set_int(keys::Restart, 0);
 }
 
-void gamemanager::Continue() {
-  // TODO(in-run controls): sets the time scale back to 1.
-}
+void gamemanager::Continue() { time().scale = 1; }
 
 void gamemanager::Shoot() {
   // TODO(in-run controls): the shot of the shooting special.

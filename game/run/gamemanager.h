@@ -42,7 +42,7 @@ class gamemanager : public BehaviourOf<gamemanager> {
   void Restart();
   /// Back to the main menu.
   void Home();
-  /// Resumes after a pause (comes with the in-run controls).
+  /// Sets the time scale back to 1 and nothing else (the pause overlay stays as it is).
   void Continue();
   /// Replays the tutorial from where it stands.
   void ShowTutorial();

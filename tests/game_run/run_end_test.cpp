@@ -109,6 +109,20 @@ TEST(RunEnd, HomeWhilePausedReturnsToTheMenuAtFullSpeed) {
   EXPECT_FALSE(manager(g).GameStarted);
 }
 
+TEST(RunEnd, ContinueOnlyRestoresFullSpeed) {
+  Game g(kLaunchedBefore);
+  start(g, 0);
+  g.quiet_run();
+  Object* pause = g.find_any("Pause");
+  ASSERT_NE(pause, nullptr);
+  pause->set_active(true);
+  g.engine().time().scale = 0;
+  ASSERT_TRUE(g.tap("Continue Button"));
+  EXPECT_EQ(g.engine().time().scale, 1.0f);
+  EXPECT_TRUE(pause->active()) << "the overlay is left to the control";
+  EXPECT_TRUE(manager(g).GameStarted);
+}
+
 TEST(RunEnd, ACompletedLevelGoesOnToTheNextAndTheLastOneToExtreme) {
   struct Case {
     int finished;
