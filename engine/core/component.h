@@ -1,5 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
+
+#include "engine/core/component_pool.h"
 
 namespace bb {
 
@@ -15,6 +19,14 @@ class Component {
   Component(const Component& o) : enabled_(o.enabled_) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+
+  // Components live in size-class pools (engine/core/component_pool.h).
+  static void* operator new(std::size_t size) { return component_pool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { component_pool::release(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(block, align);
+  }
 
   Object& object() const { return *owner_; }
   Scene& scene() const;

@@ -505,8 +505,6 @@ void Scene::dispatch(const char* name) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    // Behaviours live in separate allocations; fetching a few ahead hides most of the misses.
-    if (i + 8 < n) __builtin_prefetch(behaviours_[i + 8]);
     if (!b || !b->ready_) continue;
     try {
       (b->*Handler)();
