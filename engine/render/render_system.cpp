@@ -73,7 +73,8 @@ void RenderSystem::build_frame(Engine& engine, Frame& frame) {
   frame.clear();
   frame.lighting = lighting_;
   frame.fog = fog_;
-  if (Camera* cam = Camera::main(engine.scene())) frame.camera = cam->view();
+  main_camera_ = Camera::main(engine.scene());
+  if (main_camera_) frame.camera = main_camera_->view();
   add_lights(frame);
 
   for (const MeshRenderer* m : meshes_) {
@@ -130,10 +131,9 @@ void RenderSystem::render_phase(Engine& engine) {
   if (!build_frames_) return;
   build_frame(engine, frame_);
   renderer_->begin_frame(engine.screen_width(), engine.screen_height());
-  Camera* main = Camera::main(engine.scene());
   extra_cameras_.clear();
   for (Camera* c : cameras_)
-    if (c != main && c->active_and_enabled()) extra_cameras_.push_back(c);
+    if (c != main_camera_ && c->active_and_enabled()) extra_cameras_.push_back(c);
   if (extra_cameras_.empty()) {
     renderer_->draw(frame_);
   } else {

@@ -103,6 +103,7 @@ class RenderSystem final : public System {
   Fog fog_;
   Frame frame_;
   bool build_frames_ = true;
+  Camera* main_camera_ = nullptr;        // found by the last build_frame
   std::vector<Camera*> extra_cameras_;  // scratch: cameras drawn after the main one
   struct Source {
     int handle;

@@ -124,13 +124,15 @@ void UiSystem::collect_under(Object& o, const UiRect& parent, std::vector<Node>&
 
 // --- hit testing -----------------------------------------------------------------------------
 
-Object* UiSystem::control_of(Object& hit) {
-  for (Object* p = &hit; p; p = p->parent())
+Object* UiSystem::control_of(Object& element) {
+  for (Object* p = &element; p; p = p->parent())
     if (is_control(*p)) return p;
   return nullptr;
 }
 
-Object* UiSystem::pick(Vec2 p) const {
+// One walk from the top: the first responsive control that the pointer reaches (directly or
+// through a raycast-target image under it), and the first object that catches the pointer at all.
+Object* UiSystem::hit(Vec2 p, Object** top_catcher) const {
   collect(scratch_);
   for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
     if (!it->rect.rect.contains(p)) continue;
@@ -140,23 +142,22 @@ Object* UiSystem::pick(Vec2 p) const {
       control = &o;
     } else if (const auto* img = o.get<Image>(); img && img->raycast_target && img->active_and_enabled()) {
       control = control_of(o);
+    } else {
+      continue;
     }
+    if (top_catcher && !*top_catcher) *top_catcher = &o;
     if (control && responsive(*control)) return control;
   }
   return nullptr;
 }
 
+Object* UiSystem::pick(Vec2 p) const { return hit(p, nullptr); }
+
 Object* UiSystem::pick_target(Vec2 p) const {
   // A responsive control wins, as it does for clicks (images let clicks through to controls).
-  if (Object* control = pick(p)) return control;
-  collect(scratch_);
-  for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
-    if (!it->rect.rect.contains(p)) continue;
-    Object& o = *it->object;
-    if (is_control(o)) return &o;
-    if (const auto* img = o.get<Image>(); img && img->raycast_target && img->active_and_enabled()) return &o;
-  }
-  return nullptr;
+  Object* top = nullptr;
+  Object* control = hit(p, &top);
+  return control ? control : top;
 }
 
 std::optional<Vec2> UiSystem::centre_of(std::string_view name) const {

@@ -75,7 +75,8 @@ class UiSystem : public System {
   void collect(std::vector<Node>& out) const;
   void collect_under(Object& o, const UiRect& parent, std::vector<Node>& out) const;
   UiRect full_screen() const;
-  static Object* control_of(Object& hit);
+  static Object* control_of(Object& element);
+  Object* hit(Vec2 p, Object** top_catcher) const;
   void release_hold();
   void sync_touch_zones();
 
