@@ -96,16 +96,8 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
   });
   add("key", [this](const auto& w, std::string& e) {
     if (!want(w, 3, "key down|up|tap KEY", e)) return false;
-    const std::string& how = w[1];
-    std::string key = w[2];
     Input& in = driver_.input();
-    if (how == "down") in.queue_key(key, true);
-    else if (how == "up") in.queue_key(key, false);
-    else if (how == "tap") {
-      in.queue_key(key, true);
-      driver_.release_after_next_frame([&in, key] { in.queue_key(key, false); });
-    } else return e = "key needs down, up or tap, not \"" + how + "\"", false;
-    return true;
+    return press("key", w[1], [&in, key = w[2]](bool down) { in.queue_key(key, down); }, e);
   });
   add("pointer", [this](const auto& w, std::string& e) {
     if (!want(w, 4, "pointer down|up|move X Y", e)) return false;
@@ -203,16 +195,8 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
   });
   add("button", [this](const auto& w, std::string& e) {
     if (!want(w, 3, "button down|up|tap NAME", e)) return false;
-    const std::string& how = w[1];
-    std::string name = w[2];
     Input& in = driver_.input();
-    if (how == "down") in.queue_button(name, true);
-    else if (how == "up") in.queue_button(name, false);
-    else if (how == "tap") {
-      in.queue_button(name, true);
-      driver_.release_after_next_frame([&in, name] { in.queue_button(name, false); });
-    } else return e = "button needs down, up or tap, not \"" + how + "\"", false;
-    return true;
+    return press("button", w[1], [&in, name = w[2]](bool down) { in.queue_button(name, down); }, e);
   });
   add("call", [this](const auto& w, std::string& e) {
     if (w.size() != 3 && w.size() != 4) return e = "usage: call OBJECT OPERATION [INT]", false;
@@ -271,6 +255,22 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
 }
 
 Automation::~Automation() = default;
+
+bool Automation::press(const char* what, const std::string& how, const std::function<void(bool)>& set,
+                       std::string& error) {
+  if (how == "down") {
+    set(true);
+  } else if (how == "up") {
+    set(false);
+  } else if (how == "tap") {
+    set(true);
+    driver_.release_after_next_frame([set] { set(false); });
+  } else {
+    error = std::string(what) + " needs down, up or tap, not \"" + how + "\"";
+    return false;
+  }
+  return true;
+}
 
 bool Automation::run(const std::vector<std::string>& words, std::string& error) {
   auto it = commands_.find(words[0]);
