@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/autopilot.h"
+#include "app/key_names.h"
 #include "app/driver.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -15,8 +16,11 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/touch_zone_control.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/virtual_button_control.h"
 
 namespace bb::app {
 
@@ -45,6 +49,26 @@ std::string one_line(const std::string& text) {
   for (char c : text) {
     if (c == '\n') out += "\\n";
     else out += c;
+  }
+  return out;
+}
+
+// A settings key as bytes may hold anything; print it so that one entry stays one readable line:
+// bytes outside printable ASCII as \xNN, the backslash doubled.
+std::string printable_key(const std::string& key) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : key) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += ch;
+    }
   }
   return out;
 }
@@ -96,6 +120,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
   });
   add("key", [this](const auto& w, std::string& e) {
     if (!want(w, 3, "key down|up|tap KEY", e)) return false;
+    if (!is_key_name(w[2])) return e = "unknown key \"" + w[2] + "\"", false;
     Input& in = driver_.input();
     return press("key", w[1], [&in, key = w[2]](bool down) { in.queue_key(key, down); }, e);
   });
@@ -136,12 +161,12 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
       bool is_float = false;
       for (const auto& en : st.entries())
         if (en.key == w[2]) is_float = en.kind == SettingsStore::Kind::Float;
-      out_ << "setting " << w[2] << " = "
+      out_ << "setting " << printable_key(w[2]) << " = "
            << (is_float ? format_float(st.get_float(w[2])) : std::to_string(st.get_int(w[2]))) << "\n";
     } else if (what == "settings") {
       if (!want(w, 2, "print settings", e)) return false;
       for (const auto& en : st.entries())
-        out_ << "setting " << en.key << " = "
+        out_ << "setting " << printable_key(en.key) << " = "
              << (en.kind == SettingsStore::Kind::Float ? format_float(en.float_value)
                                                        : std::to_string(en.int_value))
              << "\n";
@@ -195,6 +220,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
   });
   add("button", [this](const auto& w, std::string& e) {
     if (!want(w, 3, "button down|up|tap NAME", e)) return false;
+    if (!knows_button(w[2])) return e = "unknown button \"" + w[2] + "\"", false;
     Input& in = driver_.input();
     return press("button", w[1], [&in, name = w[2]](bool down) { in.queue_button(name, down); }, e);
   });
@@ -228,6 +254,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     UiSystem* ui = driver_.engine().system<UiSystem>();
     std::optional<Vec2> at = ui ? ui->centre_of(w[1]) : std::nullopt;
     if (!at) return e = "no interface control named \"" + w[1] + "\" on screen", false;
+    if (!tap_reaches(*ui, w[1], *at, e)) return false;
     // Through the real pointer path: down for one frame, up in the next, at the control's centre.
     Input& in = driver_.input();
     const Vec2 p = *at;
@@ -288,6 +315,55 @@ bool Automation::run_frames(long n, std::string&) {
       break;
     }
   return true;
+}
+
+bool Automation::knows_button(const std::string& name) const {
+  if (driver_.input().has_binding(name)) return true;
+  // A button pressed only by an on-screen control of this scene.
+  for (Object* o : driver_.engine().scene().objects())
+    if (const auto* control = o ? o->get<VirtualButtonControl>() : nullptr; control && control->button == name)
+      return true;
+  return false;
+}
+
+bool Automation::tap_reaches(const UiSystem& ui, const std::string& name, Vec2 at, std::string& error) const {
+  const Engine& engine = driver_.engine();
+  if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(engine.screen_width()) ||
+      at.y >= static_cast<float>(engine.screen_height())) {
+    error = "the control \"" + name + "\" is off screen (its centre is at " + fixed3(at.x) + ", " + fixed3(at.y) +
+            " on a " + std::to_string(engine.screen_width()) + "x" + std::to_string(engine.screen_height()) +
+            " screen)";
+    return false;
+  }
+  // A touch zone answers through Input's zones, not the interface's hit test.
+  for (const Object* o : driver_.engine().scene().objects())
+    if (o && o->active() && o->name() == name && o->get<TouchZoneControl>()) return true;
+  // What catches the press is the control, a part of it, or the control it is part of.
+  auto belongs = [&](const Object* caught) {
+    for (const Object* p = caught; p; p = p->parent())
+      if (p->name() == name) return true;
+    for (const Object* c : driver_.engine().scene().objects())
+      if (c && c->active() && c->name() == name)
+        for (const Object* p = c->parent(); p; p = p->parent())
+          if (p == caught) return true;
+    return false;
+  };
+  if (Object* control = ui.pick(at)) {
+    if (belongs(control)) return true;
+    error = "the control \"" + name + "\" is covered by \"" + control->name() + "\"";
+    return false;
+  }
+  // No responsive control there: a plain interface object may still take the press.
+  const Object* caught = ui.pick_target(at);
+  bool is_control = false;
+  for (const Object* p = caught; p && !is_control; p = p->parent())
+    is_control = p->get<Button>() || p->get<VirtualButtonControl>();
+  if (caught && belongs(caught) && !is_control) return true;
+  if (caught && !belongs(caught))
+    error = "the control \"" + name + "\" is covered by \"" + caught->name() + "\"";
+  else
+    error = "the control \"" + name + "\" is not responsive (disabled or not interactable)";
+  return false;
 }
 
 Object* Automation::find_any(const std::string& name) const {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace bb {
 class Object;
+class UiSystem;
 }
 
 namespace bb::app {
@@ -31,6 +34,11 @@ class Automation {
   /// `down`, `up` or `tap` (down for the next frame, up after it) through `set`.
   bool press(const char* what, const std::string& how, const std::function<void(bool)>& set, std::string& error);
   Object* find_any(const std::string& name) const;
+  /// A virtual button some key or on-screen control of the scene presses.
+  bool knows_button(const std::string& name) const;
+  /// False with `error` set when a press at `at` would not reach the control `name`: off screen,
+  /// not responsive, or under another control.
+  bool tap_reaches(const UiSystem& ui, const std::string& name, Vec2 at, std::string& error) const;
 
   Driver& driver_;
   std::ostream& out_;

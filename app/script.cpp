@@ -39,8 +39,20 @@ bool split_words(const std::string& line, std::vector<std::string>& words, std::
         error = "unclosed double quote";
         return false;
       }
+      // "a"b is one typo away from two words; say so rather than guess.
+      if (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+        error = "a quoted word must end at a space or the end of the line: \"" + w + "\" is followed by \"" +
+                line.substr(i, 1) + "\"";
+        return false;
+      }
     } else {
-      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+        if (line[i] == '"') {
+          error = "a double quote inside the word \"" + w + "\" (quote the whole word)";
+          return false;
+        }
+        w += line[i++];
+      }
     }
     words.push_back(std::move(w));
   }

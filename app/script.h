@@ -10,7 +10,8 @@ namespace bb::app {
 class Driver;
 
 /// Splits a line into words; words in double quotes may hold spaces (\" and \\ escape inside).
-/// Returns false with `error` set for an unclosed quote.
+/// Returns false with `error` set for an unclosed quote, a quoted word glued to the next text, or a
+/// quote inside an unquoted word.
 bool split_words(const std::string& line, std::vector<std::string>& words, std::string& error);
 
 /// Runs a script. Prints results on `out`; a bad line stops the script with

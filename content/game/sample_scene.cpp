@@ -231,6 +231,8 @@ void build_sample_scene(Scene& scene) {
   player->set_tag("Player");
   player->set_position({-1.1f, 0.5f, 2});
   player->add<SampleMover>();
+  // The virtual button the mover reacts to, with a key so that scripts and players can press it.
+  if (Input* in = scene.engine().system<Input>(); in && !in->has_binding("Boost")) in->bind_key("Boost", "b");
   Object* menu = scene.create("Main Menu");
   Object* tutorial = scene.create("Tutorial", menu);
   tutorial->set_active(false);

@@ -13,6 +13,8 @@ void Input::set_button_now(std::string name, bool down) { apply({Event::button, 
 
 void Input::bind_key(std::string button, std::string key) { bindings_.emplace(std::move(button), std::move(key)); }
 
+bool Input::has_binding(std::string_view button) const { return bindings_.count(std::string(button)) != 0; }
+
 void Input::set_touch_zone(int index, ScreenRect rect) {
   if (rect.w <= 0 || rect.h <= 0) {
     zones_.erase(index);

@@ -41,6 +41,8 @@ class Input : public System {
   // --- configuration ---
   /// The virtual button `button` is also pressed by `key`.
   void bind_key(std::string button, std::string key);
+  /// True when some key presses the virtual button `button` (a name the input configuration knows).
+  bool has_binding(std::string_view button) const;
   /// Touch zone `index` covers `rect` (set each frame by the on-screen controller; an empty rect removes it).
   void set_touch_zone(int index, ScreenRect rect);
   void clear_touch_zones() { zones_.clear(); }

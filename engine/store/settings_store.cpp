@@ -71,6 +71,14 @@ Attached attach(const fs::path& path, std::uint64_t* commits) {
   return a;
 }
 
+// Every message of the store is one log line: SQLite's reasons (a damaged file's check report
+// among them) may hold line breaks and other control bytes, which print as spaces.
+void say(std::string line) {
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  debug_log(line);
+}
+
 int to_int(SettingsStore::Kind kind, std::uint32_t bits) {
   if (kind == SettingsStore::Kind::Int) return std::bit_cast<std::int32_t>(bits);
   const float f = std::bit_cast<float>(bits);
@@ -105,17 +113,17 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
   switch (a.origin) {
     case Origin::Loaded:
       if (a.skipped_rows > 0)
-        debug_log("settings: ignored " + std::to_string(a.skipped_rows) + " unreadable entries in " +
+        say("settings: ignored " + std::to_string(a.skipped_rows) + " unreadable entries in " +
                   where + "; they read as defaults until written again");
       break;
     case Origin::Created:
       break;
     case Origin::Replaced:
-      debug_log("settings: could not read " + where + " (" + a.reason + "); moved it to " +
+      say("settings: could not read " + where + " (" + a.reason + "); moved it to " +
                 a.moved_to.string() + " and started from defaults");
       break;
     case Origin::MemoryOnly:
-      debug_log("settings: " + a.failure +
+      say("settings: " + a.failure +
                 "; running in memory only from defaults, settings will not be saved");
       break;
   }
@@ -184,7 +192,7 @@ bool SettingsStore::write_dirty() {
   std::string error;
   if (!file_->write(batch, error)) {
     if (!failing_)
-      debug_log("settings: could not save " + std::to_string(batch.size()) + " settings to " +
+      say("settings: could not save " + std::to_string(batch.size()) + " settings to " +
                 path_.string() + " (" + error + "); keeping them to retry");
     failing_ = true;
     return false;
@@ -198,7 +206,7 @@ bool SettingsStore::reattach() {
   Attached a = attach(path_, &commits_);
   if (!a.file) {
     if (!failing_)
-      debug_log("settings: could not save " + std::to_string(dirty_.size()) + " settings: " +
+      say("settings: could not save " + std::to_string(dirty_.size()) + " settings: " +
                 a.failure + "; keeping them to retry");
     failing_ = true;
     return false;
@@ -222,7 +230,7 @@ bool SettingsStore::reattach() {
     line += "moved the unreadable file found there (" + a.reason + ") to " + a.moved_to.string() + "; ";
   line += "saved all " + std::to_string(count) + " settings to it again";
   if (was_failing) line += " after earlier failures";
-  debug_log(line);
+  say(line);
   return true;
 }
 
@@ -233,7 +241,7 @@ bool SettingsStore::flush() {
   if (!file_) return reattach();
   if (!write_dirty()) return false;
   if (failing_) {
-    debug_log("settings: saving to " + path_.string() + " works again");
+    say("settings: saving to " + path_.string() + " works again");
     failing_ = false;
   }
   return true;

@@ -19,6 +19,7 @@
 #include "game/player/player_power.h"
 #include "game/player/scene_assets.h"
 #include "game/player/ufo_animate.h"
+#include "game/run/counters.h"
 #include "game/run/gamemanager.h"
 #include "game/run/score_update.h"
 #include "game/run/settings.h"
@@ -197,7 +198,7 @@ void PlayerMovement::on_contact(const Contact& contact) {
   // 3. A block that scores and lights when touched (the jumps stay spent).
   if (other.tag() == "Cubes") {
     play_once(*this, "ButtonTap");
-    store.set_int(keys::Score, store.get_int(keys::Score) + 1);
+    store.set_int(keys::Score, plus_one(store.get_int(keys::Score)));
     show_material(other, "neonPurp");
     require(other.get<ObstacleCube>()).Triggered = true;
     Grounded = true;
@@ -259,7 +260,7 @@ void PlayerMovement::on_trigger(const Contact& contact) {
     require(other.child("Obstacle")).set_active(false);
     make_copy(scene(), "CircleParticles", other.position(), object().rotation());
     play_once(*this, "Enter1");
-    store.set_int(keys::Score, store.get_int(keys::Score) + 1);
+    store.set_int(keys::Score, plus_one(store.get_int(keys::Score)));
     show_material(other, "neonPurp");
     require(other.get<ObstacleCube>()).Triggered = true;
   }
@@ -307,7 +308,7 @@ void PlayerMovement::complete_level() {
   if (AdMob::o) AdMob::o->show_Interstitial();
 
   int level = store.get_int(keys::LvlSelected);
-  if (level + 1 >= store.get_int(keys::LvlUnlocked)) store.set_int(keys::LvlUnlocked, level + 1);
+  if (plus_one(level) >= store.get_int(keys::LvlUnlocked)) store.set_int(keys::LvlUnlocked, plus_one(level));
   store.set_int(keys::RestartNext, 1);
   play_once(*this, "Crash Hit");
 

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "game/player/player_movement.h"
 #include "game/player/player_power.h"
+#include "game/run/counters.h"
 #include "game/run/settings.h"
 #include "game/run/settings_keys.h"
 #include "game/run/tutorial.h"
@@ -37,9 +38,6 @@ std::string_view level_song(int level) {
   if (level <= 12) return "Dub3";
   return "Dub4";
 }
-
-// +1 that stops at the largest int, whatever a saved value holds.
-int plus_one(int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; }
 
 // The sound control shows the state with two children, one of which is active.
 constexpr std::string_view kSoundControl = "Sound Button";
@@ -71,6 +69,7 @@ void gamemanager::on_create() {
 void gamemanager::on_start() {
   SettingsStore& s = settings(*this);
   GameStarted = false;
+  run_begun_ = false;
   s.set_int(keys::GameOver, 0);
   s.set_int(keys::GameOverSpace, 0);
   if (s.get_int(keys::Restart) != 1) return;  // the menu waits for the player
@@ -121,6 +120,10 @@ void gamemanager::end_of_run() {
 // --- the run start ----------------------------------------------------------------------------
 
 void gamemanager::StartGame(int level) {
+  // A run starts once per scene: a second press of a mode button (a quick double tap) would
+  // start every schedule and sound again.
+  if (run_begun_) return;
+  run_begun_ = true;
   SettingsStore& s = settings(*this);
   require(scene().get(MobileControls)).set_active(true);
   schedule("AddDiamond", 0, kDiamondPeriod, [this] { AddDiamond(); });

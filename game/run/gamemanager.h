@@ -76,6 +76,8 @@ class gamemanager : public BehaviourOf<gamemanager> {
   void apply_sound_setting();
   void apply_graphics_setting();
   void set_active(ObjectId id, bool on);
+
+  bool run_begun_ = false;  ///< StartGame ran in this scene instance (it may have stopped early)
 };
 
 }  // namespace bb::game

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "app/driver.h"
 #include "app/script.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 
 namespace bb::app {
 namespace {
@@ -81,7 +84,12 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndKeepsWhatWasWritten) {
                  Case{"pointer down 10", "usage: pointer"}, Case{"call Ghost Bump", "no active object named \"Ghost\""},
                  Case{"call Player Fly", "offers no operation \"Fly\""}, Case{"call Player Bump x", "whole number"},
                  Case{"button hold Boost", "button needs down, up or tap"},
-                 Case{"autopilot maybe", "autopilot needs on or off"}, Case{"tap Nowhere", "no interface control"}}) {
+                 Case{"autopilot maybe", "autopilot needs on or off"}, Case{"tap Nowhere", "no interface control"},
+                 // A typo must not pass as a press of nothing.
+                 Case{"key tap Bogus", "unknown key \"Bogus\""}, Case{"key down Space", "unknown key \"Space\""},
+                 Case{"button tap Bost", "unknown button \"Bost\""},
+                 Case{"print setting \"a\"b", "a quoted word must end at a space"},
+                 Case{"print setting a\"b\"", "a double quote inside the word"}}) {
     ScriptRun r = run(std::string("set setting Kept 7\n") + c.line + "\nprint setting Kept\n");
     EXPECT_EQ(r.status, 2) << c.line;
     EXPECT_EQ(r.out, "") << c.line;
@@ -116,6 +124,49 @@ TEST_F(ScriptTest, CallAndButtonReachTheBehaviour) {
   EXPECT_EQ(r.status, 0) << r.err;
   // A missing argument is 0; each press is one "went down", however long it is held.
   EXPECT_EQ(r.out, "setting SampleBumps = 5\nsetting SampleBoosts = 2\n");
+}
+
+TEST_F(ScriptTest, TapSaysWhyAControlCannotBePressed) {
+  struct Case {
+    const char* what;
+    std::function<void(Object&)> spoil;
+    const char* message;
+  } const cases[] = {
+      {"off screen", [](Object& b) { b.get<RectTransform>()->anchored_position = {-4000, 0}; }, "is off screen"},
+      {"not interactable", [](Object& b) { b.get<Button>()->interactable = false; }, "is not responsive"},
+      {"disabled", [](Object& b) { b.get<Button>()->set_enabled(false); }, "is not responsive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options o;
+    o.headless = true;
+    o.data_dir = dir_.string();
+    Driver d(o, nullptr);
+    d.load("sample");
+    d.frame();
+    c.spoil(*d.engine().scene().find("Bump Button"));
+    std::istringstream in("tap \"Bump Button\"\nprint setting SampleBumps\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_script(d, in, out, err), 2);
+    EXPECT_NE(err.str().find("error: line 1: the control \"Bump Button\" " + std::string(c.message)), std::string::npos)
+        << err.str();
+  }
+  // Unspoilt, the same tap presses it.
+  ScriptRun r = run("frames 1\ntap \"Bump Button\"\nprint setting SampleBumps\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "setting SampleBumps = 1\n");
+}
+
+TEST_F(ScriptTest, PrintSettingsEscapesBytesThatAreNotPrintable) {
+  ScriptRun r = run("set setting \"tab\there\" 1\nset setting caf\xc3\xa9 2\nset setting \"back\\\\slash\" 3\n"
+                    "set setting bell\x07 4\nprint settings\nprint setting caf\xc3\xa9\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "setting back\\\\slash = 3\n"
+            "setting bell\\x07 = 4\n"
+            "setting caf\\xc3\\xa9 = 2\n"
+            "setting tab\\x09here = 1\n"
+            "setting caf\\xc3\\xa9 = 2\n");
 }
 
 TEST(Words, QuotedWordsHoldSpacesAndEscapes) {

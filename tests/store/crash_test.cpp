@@ -171,7 +171,6 @@ TEST(SettingsStoreCrash, KilledWriterLeavesAConsistentRecentStore) {
 
   int inside_commit = 0;
   for (const Writer& w : writers) inside_commit += wal_has_torn_tail(test::sibling(w.file, "-wal"));
-  for (const Writer& w : writers) { auto b = test::read_bytes(test::sibling(w.file, "-wal")); std::printf("DEBUG wal %zu frames %.2f kill_at %.4f\n", b.size(), (b.size()-32)/4120.0, w.kill_at); }
 
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.file.string());

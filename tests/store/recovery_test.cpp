@@ -61,6 +61,15 @@ TEST(SettingsStoreRecovery, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
          fs::resize_file(f, 60);
        },
        ""},
+      {"damaged page (a check report of several lines)",
+       [](const fs::path& f) {
+         make_store(f);
+         std::string bytes = test::read_bytes(f);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         bytes.replace(2 * 4096 + 8, 32, 32, '\xff');  // the cell pointers of page 3
+         test::write_bytes(f, bytes);
+       },
+       "invalid page number"},
       {"foreign database",
        [](const fs::path& f) { run_sql(f, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('x', 3);"); },
        "not a Blockbeat settings file"},
@@ -92,6 +101,7 @@ TEST(SettingsStoreRecovery, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
     auto store = SettingsStore::open(file);
     const std::string moved = file.string() + ".broken-1";
     ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos) << "one line: " << log.lines()[0];
     EXPECT_TRUE(log.contains("settings: could not read " + file.string() + " (")) << log.lines()[0];
     EXPECT_TRUE(log.contains(c.reason)) << log.lines()[0];
     EXPECT_TRUE(log.contains("moved it to " + moved + " and started from defaults")) << log.lines()[0];
