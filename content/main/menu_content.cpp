@@ -32,21 +32,24 @@ AnimationTrack move(std::string path, AnimProperty what, Vec3 from, Vec3 to, flo
   return track;
 }
 
-// A dimmed cover with a padlock drawn from two shapes, shown while the button is locked.
-void padlock(Scene& scene, Object& button) {
+// A dimmed cover with a padlock drawn from two shapes, shown while the button is locked. On a wide
+// button the padlock stands at the left end, clear of the button's word.
+void padlock(Scene& scene, Object& button, bool wide) {
   Object& cover = ui::node(scene, "Locked", button, RectTransform::stretch());
   Image& dim = cover.add<Image>();
   dim.color = {0.02f, 0.01f, 0.05f, 0.78f};
   dim.corner_radius = 12;
   dim.raycast_target = false;
-  Object& shackle = ui::node(scene, "Shackle", cover, ui::at({0.5f, 0.5f}, {0, 9}, {18, 20}));
+  const Vec2 anchor = wide ? Vec2{0, 0.5f} : Vec2{0.5f, 0.5f};
+  const float x = wide ? 40.0f : 0.0f;
+  Object& shackle = ui::node(scene, "Shackle", cover, ui::at(anchor, {x, 9}, {18, 20}));
   Image& s = shackle.add<Image>();
   s.color = {0, 0, 0, 0};
   s.outline_width = 3;
   s.outline_color = ui::kGold;
   s.corner_radius = 8;
   s.raycast_target = false;
-  Object& body = ui::node(scene, "Body", cover, ui::at({0.5f, 0.5f}, {0, -6}, {28, 20}));
+  Object& body = ui::node(scene, "Body", cover, ui::at(anchor, {x, -6}, {28, 20}));
   Image& b = body.add<Image>();
   b.color = ui::kGold;
   b.corner_radius = 4;
@@ -60,42 +63,61 @@ Object& locked_button(Scene& scene, std::string name, Object& parent, const Rect
   Object& b = ui::button(scene, std::move(name), parent, rt, std::move(text), accent, kManager, "StartGame", level);
   b.get<Button>()->interactable = false;
   b.add<game::ModesLocked>();
-  padlock(scene, b);
+  padlock(scene, b, rt.size_delta.x > 200);
   return b;
 }
 
+// The modes panel stands in the bottom-left corner, below the title and its subtitle. Inside it,
+// the strip between the last row of levels and EXTREME (kFreeStripY from the panel's top, 440x36)
+// is left free for a toggle that applies to the level buttons; the level buttons leave room under
+// their number for a small label.
+constexpr Vec2 kModesAt{40, 40};
+constexpr Vec2 kModesSize{500, 540};
+constexpr float kFreeStripY = -438;
+
 void build_modes(Scene& scene, Object& menu) {
-  Object& modes = ui::node(scene, "Modes", menu, ui::at({0, 0.5f}, {40, -30}, {500, 560}, {0, 0.5f}));
+  Object& modes = ui::node(scene, "Modes", menu, ui::at({0, 0}, kModesAt, kModesSize, {0, 0}));
   ui::panel(modes, ui::kPanel, ui::kPurple, 18, 14);
-  Object& head = ui::node(scene, "Modes Title", modes, ui::at({0.5f, 1}, {0, -34}, {460, 40}));
+  Object& head = ui::node(scene, "Modes Title", modes, ui::at({0.5f, 1}, {0, -32}, {460, 40}));
   ui::label(head, "CHOOSE YOUR BEAT", 24, ui::kCyan);
 
-  ui::button(scene, "Endless", modes, ui::at({0.5f, 1}, {0, -96}, {440, 64}), "ENDLESS", ui::kMagenta, kManager,
+  ui::button(scene, "Endless", modes, ui::at({0.5f, 1}, {0, -92}, {440, 60}), "ENDLESS", ui::kMagenta, kManager,
              "StartGame", 0);
 
   // Levels 1 to 16, four songs of four levels: one row per song.
   const Color row_colour[4] = {ui::kCyan, ui::kPurple, ui::kMagenta, ui::kGold};
   for (int level = 1; level <= 16; ++level) {
     const int row = (level - 1) / 4, col = (level - 1) % 4;
-    const Vec2 pos{-165.0f + static_cast<float>(col) * 110.0f, -170.0f - static_cast<float>(row) * 74.0f};
+    const Vec2 pos{-165.0f + static_cast<float>(col) * 110.0f, -163.0f - static_cast<float>(row) * 70.0f};
     locked_button(scene, "Lvl " + std::to_string(level), modes, ui::at({0.5f, 1}, pos, {96, 60}),
                   std::to_string(level), row_colour[row], level);
   }
-  locked_button(scene, "Extreme Level", modes, ui::at({0.5f, 0}, {0, 56}, {440, 64}), "EXTREME", ui::kGold, 100);
+  static_assert(kFreeStripY < -163.0f - 3 * 70.0f - 30 - 18 && kFreeStripY - 18 > -kModesSize.y + 16 + 60);
+  locked_button(scene, "Extreme Level", modes, ui::at({0.5f, 0}, {0, 46}, {440, 60}), "EXTREME", ui::kGold, 100);
+}
+
+// The options stand in two rows in the bottom-right corner, clear of the modes panel at every
+// aspect from 4:3 to 21:9 (the canvas always holds the full 1280 reference width). The bottom row
+// holds tutorial, sound and graphics; the top row's three slots (option_slot(0..2, 1)) are free
+// for further menu controls.
+constexpr Vec2 kOptionsSize{560, 132};
+
+RectTransform option_slot(int column, int row) {
+  return ui::at({0, 0}, {90.0f + 190.0f * static_cast<float>(column), 32.0f + 68.0f * static_cast<float>(row)},
+                {170, 56});
 }
 
 void build_options(Scene& scene, Object& menu) {
-  Object& options = ui::node(scene, "Options", menu, ui::at({1, 0}, {-40, 40}, {560, 64}, {1, 0}));
-  ui::button(scene, "Tutorial Button", options, ui::at({0, 0.5f}, {90, 0}, {170, 56}), "TUTORIAL", ui::kCyan,
-             kManager, "ShowTutorial");
+  Object& options = ui::node(scene, "Options", menu, ui::at({1, 0}, {-40, 40}, kOptionsSize, {1, 0}));
+  static_assert(kModesAt.x + kModesSize.x + 40 < Canvas::kReferenceWidth - 40 - kOptionsSize.x);
+  ui::button(scene, "Tutorial Button", options, option_slot(0, 0), "TUTORIAL", ui::kCyan, kManager, "ShowTutorial");
   // The sound control shows its state through one of its two children.
-  Object& sound = ui::node(scene, "Sound Button", options, ui::at({0, 0.5f}, {280, 0}, {170, 56}));
+  Object& sound = ui::node(scene, "Sound Button", options, option_slot(1, 0));
   ui::panel(sound, ui::kPanel, ui::kPurple, 12, 8);
   sound.add<Button>(kManager, "Sfx");
   ui::caption(scene, sound, "SfxON", "SOUND ON", 22, ui::kPurple);
   ui::caption(scene, sound, "SfxOFF", "SOUND OFF", 22, {0.55f, 0.5f, 0.65f, 1}).object().set_active(false);
-  ui::button(scene, "Graphics Button", options, ui::at({0, 0.5f}, {470, 0}, {170, 56}), "GRAPHICS", ui::kMagenta,
-             kManager, "Graphics");
+  ui::button(scene, "Graphics Button", options, option_slot(2, 0), "GRAPHICS", ui::kMagenta, kManager, "Graphics");
 }
 
 void build_tutorial(Scene& scene, Object& menu) {
@@ -145,7 +167,12 @@ void build_menu(Scene& scene) {
 
   Object& title = ui::node(scene, "Title", menu, ui::at({0.5f, 1}, {0, -60}, {700, 90}));
   ui::label(title, "BLOCKBEAT", 72, ui::kCyan);
-  Object& sub = ui::node(scene, "Subtitle", title, ui::at({0.5f, 0}, {0, -14}, {700, 30}));
+  // The subtitle sits on a dark pill so the glowing cubes behind it never wash it out.
+  Object& back = ui::node(scene, "Subtitle Back", title, ui::at({0.5f, 0}, {0, -12}, {300, 28}));
+  Image& pill = ui::panel(back, {0.03f, 0.01f, 0.08f, 0.7f}, ui::kMagenta, 14, 0);
+  pill.outline_width = 0;
+  pill.raycast_target = false;
+  Object& sub = ui::node(scene, "Subtitle", title, ui::at({0.5f, 0}, {0, -12}, {700, 30}));
   ui::label(sub, "RUN  TO  THE  MUSIC", 20, ui::kMagenta, false);
 
   build_modes(scene, menu);
@@ -153,9 +180,9 @@ void build_menu(Scene& scene) {
   build_tutorial(scene, menu);
 
   AnimationClip out;
-  out.tracks = {move("Modes", AnimProperty::Position, {40, -30, 0}, {-620, -30, 0}, 0, 0.5f),
+  out.tracks = {move("Modes", AnimProperty::Position, v(kModesAt), {-620, kModesAt.y, 0}, 0, 0.5f),
                 move("Title", AnimProperty::Position, {0, -60, 0}, {0, 140, 0}, 0, 0.5f),
-                move("Options", AnimProperty::Position, {-40, 40, 0}, {-40, -160, 0}, 0, 0.5f),
+                move("Options", AnimProperty::Position, {-40, 40, 0}, {-40, -200, 0}, 0, 0.5f),
                 move("Tutorial", AnimProperty::Scale, Vec3::one(), {0, 0, 1}, 0, 0.3f),
                 move("Tutorial", AnimProperty::Position, v(kTutorialAt), v(kOffScreen), 0.29f, 0.3f)};
   away.set_entry_clip(out);

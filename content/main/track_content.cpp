@@ -56,7 +56,10 @@ void floor_block(Object& root, float height, const Material& look, bool raised, 
   const Vec3 size{kBlockLength, height, kBlockDepth};
   const Vec3 centre{kBlockLength / 2, 0, 0};
   box(root, size, centre);
-  Mesh m = looks::tiled_box(size, centre);
+  // Blocks overlap a little; a raised block is drawn a hair deeper than a low one so the front
+  // faces where they meet never share a plane.
+  const Vec3 drawn{size.x, size.y, raised ? kBlockDepth + 0.04f : kBlockDepth};
+  Mesh m = looks::tiled_box(drawn, centre);
   if (ceiling) {
     // The ceiling hangs over part of the block: the character can run on it upside down.
     const float span = kCeilingEnd - kCeilingStart;

@@ -78,7 +78,8 @@ Material ceiling() {
 }
 
 Material laser() {
-  Material m = glow({1, 0.15f, 0.3f, 1}, 3.0f);
+  // Kept under the bloom's threshold of white: a saturated red that still reads as a bar.
+  Material m = glow({1, 0.1f, 0.25f, 1}, 1.1f);
   m.blend = BlendMode::Additive;
   m.unlit = true;
   return m;

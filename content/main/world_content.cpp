@@ -202,11 +202,16 @@ void level_markers(Scene& scene) {
     Object& marker = *scene.create(std::to_string(level), &holder);
     marker.add<LevelTrack>().level = level;
     const Color c = song_colour[(level - 1) / 4];
-    Object& ring = *scene.create("Ring", &marker);
-    ring.set_position({30, 5, 40});
-    const float size = 10.0f + static_cast<float>((level - 1) % 4) * 2.0f;
-    ring.set_local_scale({size, size, size});
-    mesh(ring, meshes::ring(0.5f, 0.025f), glow(c, 2.5f));
+    // A low sun on the horizon, behind the floor grid: plainly sky, never a ring to fly through.
+    Object& sun = *scene.create("Sun", &marker);
+    sun.set_position({30, 2, 76});
+    const float size = 34.0f + static_cast<float>((level - 1) % 4) * 4.0f;
+    sun.set_local_scale({size, size, 1});
+    Material disc = glow({c.r, c.g, c.b, 0.55f}, 0.4f);
+    disc.unlit = true;
+    disc.blend = BlendMode::Additive;
+    disc.texture = share(textures::soft_dot(128, 0.75f));
+    mesh(sun, meshes::quad(), disc);
     Object& lamp = *scene.create("Lamp", &marker);
     lamp.set_position({20, 6, 10});
     Light& l = lamp.add<Light>();

@@ -12,7 +12,8 @@ class UiSystem;
 /// Makes its object a screen-space canvas: the object stands for the whole window, and every
 /// interface object under it is laid out by its RectTransform. Layouts are written for a
 /// 1280x720 reference screen; the canvas scales them by window height / 720 (a wider window
-/// gives more reference width). A canvas under another canvas is laid out as a plain object.
+/// gives more reference width), or by width / 1280 when the window is narrower than 16:9 (a 4:3
+/// window gives more reference height), so the reference rectangle always fits. A canvas under another canvas is laid out as a plain object.
 /// Without a UiSystem the canvas is inert.
 class Canvas : public UiMemberOf<Canvas> {
  public:

@@ -72,7 +72,11 @@ void UiSystem::leave(Canvas& canvas) {
 }
 
 float UiSystem::canvas_scale() const {
-  return static_cast<float>(engine_->screen_height()) / Canvas::kReferenceHeight;
+  // A window narrower than 16:9 scales by width instead, so the whole 1280-pixel reference width
+  // always fits and a layout written for 1280x720 holds from 4:3 to 21:9.
+  const float by_height = static_cast<float>(engine_->screen_height()) / Canvas::kReferenceHeight;
+  const float by_width = static_cast<float>(engine_->screen_width()) / Canvas::kReferenceWidth;
+  return std::min(by_height, by_width);
 }
 
 UiRect UiSystem::full_screen() const {

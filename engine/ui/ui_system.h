@@ -32,7 +32,7 @@ class UiSystem : public System {
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
 
-  /// Screen pixels per reference pixel: window height / 720.
+  /// Screen pixels per reference pixel: the smaller of window height / 720 and width / 1280.
   float canvas_scale() const;
   /// The pixel rectangle of an object under a canvas (active or not; a canvas object covers the
   /// window). Zero-sized at the origin for an object under no canvas.

@@ -68,6 +68,8 @@ TEST(UiLayout, RectsFollowAnchorsPivotAndScaleWithWindowHeight) {
       {1920, 1080, "Panel", {660, 390, 600, 300}},
       {1920, 1080, "Badge", {1200, 630, 60, 60}},
       {2560, 720, "Centred", {1180, 310, 200, 100}},  // wider, same height: same size
+      {800, 600, "Centred", {337.5f, 268.75f, 125, 62.5f}},  // 4:3 scales by width: all 1280 fit
+      {800, 600, "Corner", {12.5f, 18.75f, 62.5f, 31.25f}},
       {1280, 720, "World", {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
