@@ -5,7 +5,7 @@
 #include "engine/audio/open_audio_device.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/ui_system.h"
-#include "engine/render/camera_component.h"
+#include "engine/ui/world_pick.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/store/settings_system.h"
@@ -35,15 +35,8 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
   engine_->system<RenderSystem>()->add_overlay_source(
       [&ui](std::vector<OverlayItem>& out) { ui.build_overlay(out); });
   // A press that no interface object catches goes to the collider under it, seen through the
-  // main camera (triggers included).
-  ui.set_world_picker([this](Vec2 screen) -> Object* {
-    Camera* cam = Camera::main(engine_->scene());
-    PhysicsSystem* physics = engine_->system<PhysicsSystem>();
-    if (!cam || !physics) return nullptr;
-    const Ray ray = cam->screen_point_to_ray(screen);
-    const auto hit = physics->raycast(ray.origin, ray.direction, cam->far_clip, true);
-    return hit ? hit->object : nullptr;
-  });
+  // main camera (3D first, triggers included; then 2D).
+  ui.set_world_picker([this](Vec2 screen) { return world_object_at(*engine_, screen); });
   std::unique_ptr<SettingsStore> store =
       SettingsStore::open(SettingsStore::data_dir(options.data_dir) / SettingsStore::kFileName);
   engine_->add_system(std::make_unique<SettingsSystem>(std::move(store)));

@@ -48,9 +48,19 @@ bool Engine::load_scene(std::string_view name) {
   return true;
 }
 
+void Engine::switch_scene(std::string_view name) {
+  if (!has_scene(name)) {
+    debug_log("switch to an unknown scene \"" + std::string(name) + "\": staying in \"" + scene_name_ + "\"");
+    return;
+  }
+  next_scene_ = std::string(name);
+  reload_requested_ = true;
+}
+
 void Engine::do_reload() {
   reload_requested_ = false;
-  std::string name = scene_name_;
+  std::string name = next_scene_.empty() ? scene_name_ : next_scene_;
+  next_scene_.clear();
   load_scene(name);
 }
 

@@ -72,6 +72,10 @@ class Engine {
   /// Reloads the current scene at the end of this frame.
   void reload_scene() { reload_requested_ = true; }
   bool reload_pending() const { return reload_requested_; }
+  /// Loads the scene `name` at the end of this frame, where a reload would happen (a later call
+  /// in the same frame wins; a reload asked for in the same frame loads that scene instead).
+  /// An unknown name logs one line and changes nothing.
+  void switch_scene(std::string_view name);
   const std::string& scene_name() const { return scene_name_; }
 
   /// Runs one frame of `real_dt` real seconds (clamped to 0.1 s). See docs/engine.md.
@@ -96,6 +100,7 @@ class Engine {
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string scene_name_;
   bool reload_requested_ = false;
+  std::string next_scene_;  // set by switch_scene: the scene the end of this frame loads
   double accumulator_ = 0;
   int screen_w_;
   int screen_h_;

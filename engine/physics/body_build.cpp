@@ -131,6 +131,8 @@ void PhysicsSystem::build(Record2D& r) {
     cd.enabled = c.active_and_enabled();
     cd.friction = c.friction();
     cd.restitution = c.restitution();
+    c.placed_position_ = rot.conjugate() * (o.position() - pos);
+    c.placed_rotation_ = rot.conjugate() * o.rotation();
     area += Collider2D::area(cd);
     d.colliders.push_back(std::move(cd));
   }

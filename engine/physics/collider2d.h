@@ -3,7 +3,8 @@
 //
 // 2D physics uses x and y of an object's position and its rotation about z. A collider belongs
 // to the Rigidbody2D on its own object, or else on the nearest ancestor; with none it is a
-// static collider that follows its object. Sizes are scaled by the object's world scale (x, y),
+// static collider that follows its object; a collider on a child object follows that object when
+// code moves or turns it inside the body (placed again before the next step). Sizes are scaled by the object's world scale (x, y),
 // read when the body is built. A switched-off collider neither touches nor triggers. Touches
 // need a dynamic body on one side. Without a PhysicsSystem it does nothing.
 
@@ -71,6 +72,9 @@ class Collider2D : public Component {
   physics_detail::Record2D* record_ = nullptr;
   int index_ = 0;
   std::uint64_t joined_ = 0;
+  // Where its object sat in the body's frame when the shape was last placed.
+  Vec3 placed_position_{};
+  Quat placed_rotation_{};
 };
 
 }  // namespace bb

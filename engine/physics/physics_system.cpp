@@ -265,13 +265,35 @@ void PhysicsSystem::sync_in2d() {
     if (!r.enabled) return;
     Vec3 p = r.frame->position();
     Quat q = r.frame->rotation();
-    if (p == r.synced_position && q == r.synced_rotation) return;
     if (!finite(p) || !finite(q)) return;
-    r.synced_position = p;
-    r.synced_rotation = q;
-    r.synced_angle = z_angle(q);
-    s2_.world.set_transform(r.body, {p.x, p.y}, r.synced_angle);
+    if (!(p == r.synced_position && q == r.synced_rotation)) {
+      r.synced_position = p;
+      r.synced_rotation = q;
+      r.synced_angle = z_angle(q);
+      s2_.world.set_transform(r.body, {p.x, p.y}, r.synced_angle);
+    }
+    place_child_colliders(r);
   });
+}
+
+// A collider on a child object whose object code moved or turned inside the body takes its
+// new place before the step.
+void PhysicsSystem::place_child_colliders(Record2D& r) {
+  const Vec3 p = r.synced_position;
+  const Quat to_body = r.synced_rotation.conjugate();
+  for (Collider2D* c : r.colliders) {
+    const Object& o = c->object();
+    if (&o == r.frame) continue;
+    const Vec3 at = to_body * (o.position() - p);
+    const Quat turn = to_body * o.rotation();
+    if (at == c->placed_position_ && turn == c->placed_rotation_) continue;
+    c->placed_position_ = at;
+    c->placed_rotation_ = turn;
+    Collider2D::Placement place{o.position(), o.rotation(), o.lossy_scale(), {p.x, p.y}, r.synced_angle};
+    ColliderDesc2D desc;
+    c->describe(desc, place);
+    s2_.world.set_collider_shape(r.body, c->index_, desc);
+  }
 }
 
 void PhysicsSystem::write_back3d() {
@@ -348,6 +370,27 @@ void PhysicsSystem::deliver(Engine& engine) {
 }
 
 // --- queries ----------------------------------------------------------------------
+
+std::vector<OverlapHit2D> PhysicsSystem::resolve_hits(const std::vector<QueryHit2D>& found) {
+  std::vector<OverlapHit2D> hits;
+  for (const QueryHit2D& h : found)
+    if (Component* c = collider_of(s2_, h.user_id, h.collider)) hits.push_back({&c->object(), c, h.is_sensor});
+  // Solid colliders first; the world's order within each group.
+  std::stable_partition(hits.begin(), hits.end(), [](const OverlapHit2D& h) { return !h.trigger; });
+  return hits;
+}
+
+std::vector<OverlapHit2D> PhysicsSystem::overlap_point2d(Vec2 point, bool hit_triggers) {
+  flush();
+  sync_in2d();
+  return resolve_hits(s2_.world.query_point(point, hit_triggers));
+}
+
+std::vector<OverlapHit2D> PhysicsSystem::overlap_circle2d(Vec2 centre, float radius, bool hit_triggers) {
+  flush();
+  sync_in2d();
+  return resolve_hits(s2_.world.query_circle(centre, radius, hit_triggers));
+}
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float max_distance,
                                                  bool hit_triggers) {

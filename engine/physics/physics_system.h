@@ -37,6 +37,13 @@ struct RaycastHit {
   float distance = 0;            ///< from the ray's origin
 };
 
+/// A 2D collider found by an overlap query.
+struct OverlapHit2D {
+  Object* object = nullptr;       ///< the collider's object
+  Component* collider = nullptr;  ///< the collider
+  bool trigger = false;
+};
+
 class PhysicsSystem final : public System {
  public:
   explicit PhysicsSystem(Vec3 gravity = {0, -9.81f, 0}, Vec2 gravity2d = {0, -9.81f});
@@ -55,6 +62,13 @@ class PhysicsSystem final : public System {
   /// The nearest enabled collider on the ray from origin along direction within max_distance
   /// (triggers only when hit_triggers is set); nothing for a bad ray.
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, bool hit_triggers = false);
+
+  /// The enabled 2D colliders that hold a world point (x, y), or that overlap a circle, on what
+  /// the components say now (moves made by code since the last step count). Triggers only when
+  /// hit_triggers is set. Solid colliders come before triggers; within each, bodies in the order
+  /// they were built, then their colliders in order.
+  std::vector<OverlapHit2D> overlap_point2d(Vec2 point, bool hit_triggers = false);
+  std::vector<OverlapHit2D> overlap_circle2d(Vec2 centre, float radius, bool hit_triggers = false);
 
   /// Bodies in each world, built or about to be (for tests and tools).
   std::size_t body_count();
@@ -135,6 +149,8 @@ class PhysicsSystem final : public System {
   void build(Record2D& r);
   void sync_in3d();
   void sync_in2d();
+  void place_child_colliders(Record2D& r);
+  std::vector<OverlapHit2D> resolve_hits(const std::vector<QueryHit2D>& found);
   void write_back3d();
   void write_back2d();
   void collect_touches();

@@ -456,3 +456,85 @@ bool PhysicsWorld2D::body_enabled(BodyId id) const {
 }
 
 }  // namespace bb
+
+namespace bb {
+
+bool PhysicsWorld2D::set_collider_shape(BodyId id, int collider_index, const ColliderDesc2D& desc) {
+  Body2D* b = impl_->bodies.get(id);
+  if (!b || collider_index < 0 || collider_index >= static_cast<int>(b->colliders.size())) return false;
+  Collider2D& c = b->colliders[static_cast<std::size_t>(collider_index)];
+  if ((desc.shape == Shape2D::Circle) != c.is_circle) return false;
+  Collider2D shaped;
+  shaped.index = c.index;
+  std::string problems;
+  build_shape(shaped, desc, problems);
+  if (!problems.empty()) debug_log("physics2d: body " + std::to_string(b->user_id) + ": " + problems);
+  if (c.is_circle) c.circle = shaped.circle;
+  else c.polygon = shaped.polygon;
+  if (!c.fixture) return true;  // an enabled collider is built from the new shape
+  if (c.is_circle) *static_cast<b2CircleShape*>(c.fixture->GetShape()) = c.circle;
+  else *static_cast<b2PolygonShape*>(c.fixture->GetShape()) = c.polygon;
+  // Setting the pose it has moves the fixtures' bounds in the broad phase; contacts are kept.
+  b->body->SetTransform(b->body->GetPosition(), b->body->GetAngle());
+  return true;
+}
+
+namespace {
+
+// Collects the fixtures whose bounds meet a box, then keeps those the exact test accepts.
+struct Gather final : b2QueryCallback {
+  bool include_sensors = false;
+  std::vector<b2Fixture*> found;
+  bool ReportFixture(b2Fixture* f) override {
+    if (include_sensors || !f->IsSensor()) found.push_back(f);
+    return true;
+  }
+};
+
+std::vector<QueryHit2D> to_hits(const std::vector<b2Fixture*>& fixtures) {
+  std::vector<QueryHit2D> hits;
+  std::vector<std::pair<std::uint64_t, const Collider2D*>> ordered;
+  for (b2Fixture* f : fixtures)
+    if (const Collider2D* c = collider_of(f)) ordered.push_back({c->body->serial, c});
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->index < b.second->index;
+  });
+  for (const auto& [serial, c] : ordered) hits.push_back({c->body->user_id, c->index, c->def.isSensor});
+  return hits;
+}
+
+}  // namespace
+
+std::vector<QueryHit2D> PhysicsWorld2D::query_point(Vec2 point, bool include_sensors) const {
+  if (!finite(point)) return {};
+  Gather g;
+  g.include_sensors = include_sensors;
+  b2AABB box;
+  box.lowerBound = to_b2(point) - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = to_b2(point) + b2Vec2(1e-4f, 1e-4f);
+  impl_->world->QueryAABB(&g, box);
+  std::erase_if(g.found, [&](b2Fixture* f) { return !f->TestPoint(to_b2(point)); });
+  return to_hits(g.found);
+}
+
+std::vector<QueryHit2D> PhysicsWorld2D::query_circle(Vec2 centre, float radius, bool include_sensors) const {
+  if (!finite(centre) || !finite(radius) || radius < 0) return {};
+  Gather g;
+  g.include_sensors = include_sensors;
+  b2AABB box;
+  box.lowerBound = to_b2(centre) - b2Vec2(radius, radius);
+  box.upperBound = to_b2(centre) + b2Vec2(radius, radius);
+  impl_->world->QueryAABB(&g, box);
+  b2CircleShape probe;
+  probe.m_radius = std::max(radius, kMinSize);
+  b2Transform at;
+  at.Set(to_b2(centre), 0);
+  std::erase_if(g.found, [&](b2Fixture* f) {
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
+      if (b2TestOverlap(f->GetShape(), child, &probe, 0, f->GetBody()->GetTransform(), at)) return false;
+    return true;
+  });
+  return to_hits(g.found);
+}
+
+}  // namespace bb

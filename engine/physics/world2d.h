@@ -50,6 +50,13 @@ struct BodyDesc2D {
   std::vector<ColliderDesc2D> colliders;  ///< index in this list = collider index in events
 };
 
+/// A collider found by a query: its body's user id and its index in the body.
+struct QueryHit2D {
+  std::uint64_t user_id = 0;
+  int collider = 0;
+  bool is_sensor = false;
+};
+
 struct Pose2D {
   Vec2 position{};
   float angle = 0.0f;  ///< degrees
@@ -116,6 +123,19 @@ class PhysicsWorld2D {
   /// and put back when enabled, so touching again reports again. The mass does not change.
   bool set_collider_enabled(BodyId id, int collider_index, bool on);
   bool collider_enabled(BodyId id, int collider_index) const;
+
+  /// Places an enabled or disabled collider's shape again in its body's frame (a collider whose
+  /// object moved inside the body). Touches that go on are not reported again; the body's mass
+  /// does not change. The shape kind stays the one the collider was built with. False if the
+  /// body or collider index names nothing.
+  bool set_collider_shape(BodyId id, int collider_index, const ColliderDesc2D& desc);
+
+  /// Every enabled collider of an enabled body that holds `point` (sensors only when
+  /// `include_sensors`), as of the last step or teleport; in body creation order, then collider index.
+  std::vector<QueryHit2D> query_point(Vec2 point, bool include_sensors) const;
+  /// Every enabled collider of an enabled body that overlaps the circle, in the same order.
+  /// A radius that is not a finite value >= 0 finds nothing.
+  std::vector<QueryHit2D> query_circle(Vec2 centre, float radius, bool include_sensors) const;
 
   /// A disabled body leaves the simulation and keeps its state for rejoining.
   bool set_body_enabled(BodyId id, bool on);
