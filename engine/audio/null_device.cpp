@@ -9,6 +9,23 @@ namespace bb {
 
 using audio_detail::played_pitch;
 
+namespace {
+
+// Appends to a bounded history: room for 2 * kHistory is made once, and a full list drops its
+// oldest half, so the newest kHistory records are always there.
+template <class Record>
+void remember(std::vector<Record>& list, std::size_t& dropped, Record record) {
+  constexpr std::size_t kRoom = 2 * NullDevice::kHistory;
+  if (list.capacity() < kRoom) list.reserve(kRoom);
+  if (list.size() == kRoom) {
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(NullDevice::kHistory));
+    dropped += NullDevice::kHistory;
+  }
+  list.push_back(std::move(record));
+}
+
+}  // namespace
+
 SourceId NullDevice::create_source() {
   const SourceId id = next_id_++;
   sources_.emplace(id, Source{});
@@ -57,7 +74,7 @@ bool NullDevice::loop(SourceId id) const {
 void NullDevice::set_pitch(SourceId id, float p) {
   Source* s = find(id);
   if (!s) return;
-  if (!(s->pitch == p)) changes_.push_back({id, ChangeRecord::What::Pitch, p, time_});
+  if (!(s->pitch == p)) remember(changes_, changes_dropped_, {id, ChangeRecord::What::Pitch, p, time_});
   s->pitch = p;
 }
 
@@ -69,7 +86,7 @@ float NullDevice::pitch(SourceId id) const {
 void NullDevice::set_volume(SourceId id, float v) {
   Source* s = find(id);
   if (!s) return;
-  if (!(s->volume == v)) changes_.push_back({id, ChangeRecord::What::Volume, v, time_});
+  if (!(s->volume == v)) remember(changes_, changes_dropped_, {id, ChangeRecord::What::Volume, v, time_});
   s->volume = v;
 }
 
@@ -84,7 +101,7 @@ void NullDevice::play(SourceId id) {
   s->position = 0.0;
   // A clip that cannot be played (bad format, no frames) never starts, as on OpenAL.
   s->playing = s->clip->valid();
-  if (s->playing) plays_.push_back({id, s->clip->name, s->volume, 1.0f, s->pitch, s->loop, false, time_});
+  if (s->playing) remember(plays_, plays_dropped_, {id, s->clip->name, s->volume, 1.0f, s->pitch, s->loop, false, time_});
 }
 
 void NullDevice::stop(SourceId id) {
@@ -109,7 +126,7 @@ void NullDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
   Source* s = find(id);
   if (!s || !c || !c->valid()) return;
   if (static_cast<int>(voices_.size()) >= kMaxOneShotVoices) voices_.erase(voices_.begin());
-  plays_.push_back({id, c->name, s->volume, volume_scale, s->pitch, false, true, time_});
+  remember(plays_, plays_dropped_, {id, c->name, s->volume, volume_scale, s->pitch, false, true, time_});
   voices_.push_back({id, std::move(c), 0.0});
 }
 
@@ -121,6 +138,8 @@ int NullDevice::one_shots_playing(SourceId id) const {
 void NullDevice::clear_records() {
   plays_.clear();
   changes_.clear();
+  plays_dropped_ = 0;
+  changes_dropped_ = 0;
 }
 
 void NullDevice::stop_voices_of(SourceId id) {

@@ -11,8 +11,15 @@ namespace bb {
 /// played, for tests, headless runs and automation. Playback positions advance only in update(),
 /// by real_dt * pitch, so a non-looping clip stops after its length at its pitch. One-shots share
 /// the same bounded pool rule as OpenAL (kMaxOneShotVoices, the oldest cut first).
+///
+/// The records are a recent history, not a full one: the headless runs and the windowed fallback
+/// run for hours. Each list keeps at least the last kHistory records and at most twice that; when
+/// it is full the oldest kHistory go at once (amortised O(1), no allocation once the list has its
+/// room). plays_dropped() and changes_dropped() count what went.
 class NullDevice final : public AudioDevice {
  public:
+  static constexpr std::size_t kHistory = 1024;
+
   /// A clip starting: the source's own clip (play) or a one-shot over it.
   struct PlayRecord {
     SourceId source = kNoSource;
@@ -54,8 +61,13 @@ class NullDevice final : public AudioDevice {
   bool muted() const override { return muted_; }
   void update(double real_dt) override;
 
+  /// The most recent plays, oldest first.
   const std::vector<PlayRecord>& plays() const { return plays_; }
+  /// The most recent pitch and volume changes, oldest first.
   const std::vector<ChangeRecord>& changes() const { return changes_; }
+  /// Records no longer in the history (since the device was made or last cleared).
+  std::size_t plays_dropped() const { return plays_dropped_; }
+  std::size_t changes_dropped() const { return changes_dropped_; }
   void clear_records();
   /// One-shots still sounding (over all sources, or over one source).
   int one_shots_playing() const { return static_cast<int>(voices_.size()); }
@@ -86,6 +98,8 @@ class NullDevice final : public AudioDevice {
   std::vector<Voice> voices_;  // oldest first
   std::vector<PlayRecord> plays_;
   std::vector<ChangeRecord> changes_;
+  std::size_t plays_dropped_ = 0;
+  std::size_t changes_dropped_ = 0;
   SourceId next_id_ = 1;
   double time_ = 0.0;
   bool muted_ = false;

@@ -98,3 +98,33 @@ TEST(NullDevice, OneShotPoolIsBoundedAndUnknownSourcesAreIgnored) {
 
 }  // namespace
 }  // namespace bb
+
+namespace bb {
+namespace {
+
+TEST(NullDevice, HistoryKeepsTheRecentRecordsInBoundedMemory) {
+  NullDevice d;
+  const SourceId music = d.create_source();
+  d.set_clip(music, test::tone("Dub1", 2.0f));
+  constexpr int kChanges = 10 * static_cast<int>(NullDevice::kHistory) + 7;
+  std::size_t room = 0;
+  for (int i = 1; i <= kChanges; ++i) {
+    d.set_pitch(music, static_cast<float>(i) + 0.5f);  // every one a change
+    d.play(music);
+    if (i == 2 * static_cast<int>(NullDevice::kHistory)) room = d.changes().capacity();
+  }
+  for (std::size_t total : {d.changes().size() + d.changes_dropped(), d.plays().size() + d.plays_dropped()})
+    EXPECT_EQ(total, static_cast<std::size_t>(kChanges));
+  EXPECT_GE(d.changes().size(), NullDevice::kHistory);
+  EXPECT_LE(d.changes().size(), 2 * NullDevice::kHistory);
+  EXPECT_EQ(d.changes().capacity(), room) << "the history grew after it was full";
+  // The newest are there, in order.
+  EXPECT_FLOAT_EQ(d.changes().back().value, static_cast<float>(kChanges) + 0.5f);
+  EXPECT_FLOAT_EQ(d.changes()[d.changes().size() - 2].value, static_cast<float>(kChanges - 1) + 0.5f);
+  EXPECT_FLOAT_EQ(d.plays().back().pitch, static_cast<float>(kChanges) + 0.5f);
+  d.clear_records();
+  EXPECT_EQ(d.changes_dropped() + d.plays_dropped() + d.changes().size() + d.plays().size(), 0u);
+}
+
+}  // namespace
+}  // namespace bb
