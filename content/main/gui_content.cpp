@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/main/run_controls.h"
 #include "content/main/ui_kit.h"
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
@@ -10,13 +11,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/touch_zone_control.h"
-#include "engine/ui/virtual_button_control.h"
-#include "game/player/mobile_control_input.h"
 #include "game/run/countdown.h"
 #include "game/run/diamonds_value.h"
 #include "game/run/finish_dist.h"
-#include "game/run/restart_button.h"
 #include "game/run/score_update.h"
 #include "game/run/ui_bars.h"
 
@@ -132,51 +129,6 @@ void build_diamonds(Scene& scene, Object& gui) {
   value.add<game::DiamondsValue>();
 }
 
-Object& control(Scene& scene, std::string name, Object& parent, const RectTransform& rt, std::string text,
-                Color accent) {
-  Object& o = ui::node(scene, std::move(name), parent, rt);
-  Image& img = ui::panel(o, {accent.r * 0.15f, accent.g * 0.15f, accent.b * 0.15f, 0.55f}, accent, rt.size_delta.y * 0.5f, 10);
-  img.outline_width = 3;
-  ui::caption(scene, o, "Label", std::move(text), 20, accent);
-  return o;
-}
-
-ObjectId build_mobile_controls(Scene& scene, Object& gui) {
-  Object& group = ui::node(scene, "Mobile Controls", gui, RectTransform::stretch());
-  // Touch zones of the on-screen controller (the character's gravity, drop and boost).
-  control(scene, "Gravity Button", group, ui::at({0, 0}, {110, 110}, {130, 130}), "GRAVITY", ui::kPurple)
-      .add<TouchZoneControl>(game::MobileControlInput::ZONE_GRAVITY);
-  control(scene, "Drop Button", group, ui::at({1, 0}, {-270, 90}, {110, 110}), "DROP", ui::kMagenta)
-      .add<TouchZoneControl>(game::MobileControlInput::ZONE_DROP);
-  control(scene, "Boost Button", group, ui::at({1, 0}, {-110, 110}, {130, 130}), "BOOST", ui::kCyan)
-      .add<TouchZoneControl>(game::MobileControlInput::ZONE_BOOST);
-  // The special and the pause are virtual buttons of their own.
-  control(scene, "Special Button", group, ui::at({1, 0}, {-190, 250}, {110, 110}), "SPECIAL", ui::kGold)
-      .add<VirtualButtonControl>("Special");
-  control(scene, "Pause Button", group, ui::at({1, 1}, {-250, -44}, {64, 44}), "II", ui::kWhite)
-      .add<VirtualButtonControl>("Pause");
-  game::MobileControlInput& input = group.add<game::MobileControlInput>();
-  input.ctrl = group.id();
-  group.set_active(false);
-  return group.id();
-}
-
-void build_pause(Scene& scene, Object& gui) {
-  Object& pause = ui::node(scene, "Pause", gui, RectTransform::stretch());
-  Image& dim = pause.add<Image>();
-  dim.color = {0.01f, 0.0f, 0.04f, 0.7f};
-  Object& title = ui::node(scene, "Paused", pause, ui::at({0.5f, 0.5f}, {0, 130}, {600, 90}));
-  ui::label(title, "PAUSED", 72, ui::kCyan);
-  ui::button(scene, "Continue Button", pause, ui::at({0.5f, 0.5f}, {0, 20}, {300, 64}), "CONTINUE", ui::kCyan,
-             kManager, "Continue");
-  Object& retry = ui::button(scene, "Pause Retry", pause, ui::at({0.5f, 0.5f}, {0, -60}, {300, 64}), "RESTART",
-                             ui::kPurple, "", "");  // RestartButton acts on the press itself
-  retry.add<game::RestartButton>();
-  ui::button(scene, "Pause Home", pause, ui::at({0.5f, 0.5f}, {0, -140}, {300, 64}), "HOME", ui::kMagenta, kManager,
-             "Home");
-  pause.set_active(false);
-}
-
 void build_result_panel(Scene& scene, Object& gui) {
   Object& panel = ui::node(scene, "Retry Panel", gui, ui::at({0.5f, 0.5f}, {0, 0}, {560, 380}));
   ui::panel(panel, ui::kPanel, ui::kMagenta, 22, 20);
@@ -205,8 +157,8 @@ ObjectId build_gui(Scene& scene) {
   build_get_ready(scene, gui);
   build_progress(scene, gui);
   build_score(scene, gui);
-  ObjectId controls = build_mobile_controls(scene, gui);
-  build_pause(scene, gui);
+  ObjectId controls = build_run_controls(scene, gui);
+  build_pause_overlay(scene, gui);
   build_result_panel(scene, gui);
   return controls;
 }

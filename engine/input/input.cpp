@@ -55,6 +55,7 @@ void Input::apply(const Event& e) {
         pointer_held_ = true;
         pointer_down_frame_ = true;
         press_zone_ = zone_at(e.pos);
+        began_zone_ = press_zone_;
         if (press_zone_ >= 0) zones_[press_zone_].began = true;
       } else if (!e.down && pointer_held_) {
         pointer_held_ = false;
@@ -70,6 +71,7 @@ void Input::input_phase(Engine&) {
   keys_down_frame_.clear();
   buttons_down_frame_.clear();
   pointer_down_frame_ = pointer_up_frame_ = false;
+  began_zone_ = -1;
   for (auto& [i, z] : zones_) z.tap = z.began = false;
   // A simulated press lasts one frame: last frame's presses are released now.
   for (auto& k : simulated_release_) keys_held_.erase(k);
@@ -89,6 +91,7 @@ void Input::before_reload(Engine&) {
   keys_down_frame_.clear();
   buttons_down_frame_.clear();
   pointer_down_frame_ = false;
+  began_zone_ = -1;
 }
 
 bool Input::button_went_down(std::string_view name) const {

@@ -63,6 +63,9 @@ class Input : public System {
   bool zone_press_began(int index) const;
   /// A one-finger press that began on the zone is held (and still over it).
   bool zone_held(int index) const;
+  /// The touch zone the press that went down in this frame began on, or -1 (no press this frame,
+  /// or a press over no zone).
+  int press_began_zone() const { return began_zone_; }
   /// Every key name currently held, for diagnostics.
   const std::set<std::string>& keys_held() const { return keys_held_; }
 
@@ -93,6 +96,7 @@ class Input : public System {
   Vec2 pointer_pos_{};
   std::unordered_map<int, Zone> zones_;
   int press_zone_ = -1;  // the zone the current press began on
+  int began_zone_ = -1;  // the zone this frame's press began on
 };
 
 }  // namespace bb

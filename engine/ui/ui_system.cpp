@@ -201,10 +201,12 @@ void UiSystem::input_phase(Engine& engine) {
   }
 
   const Vec2 at = in->pointer_position();
+  press_on_control_ = false;
   if (in->pointer_went_down()) {
     release_hold();
     Object* c = pick(at);
     pressed_ = c ? c->id() : ObjectId{};
+    press_on_control_ = c != nullptr;
     if (c)
       if (auto* v = live_virtual_button(*c)) {
         held_button_ = v->button;
@@ -266,6 +268,7 @@ void UiSystem::frame_end(Engine&) { sync_touch_zones(); }
 void UiSystem::before_reload(Engine&) {
   release_hold();
   pressed_ = {};
+  press_on_control_ = false;
 }
 
 void UiSystem::after_load(Engine&) { sync_touch_zones(); }

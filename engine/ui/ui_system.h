@@ -52,6 +52,9 @@ class UiSystem : public System {
   /// The centre of the active interface object named `name`, for automation taps; nullopt when no
   /// active object of that name is under a canvas.
   std::optional<Vec2> centre_of(std::string_view name) const;
+  /// The pointer went down on a responsive control in this frame (that press is the control's,
+  /// so the game does not read it as a press on the world as well).
+  bool press_on_control() const { return press_on_control_; }
   /// Appends this frame's interface to `out`, bottom first.
   void build_overlay(std::vector<OverlayItem>& out) const;
 
@@ -85,6 +88,7 @@ class UiSystem : public System {
   std::vector<TouchZoneControl*> touch_zones_;  // joined controls, in the order they joined
   uint64_t next_serial_ = 1;
   ObjectId pressed_{};        // the control the pointer went down on
+  bool press_on_control_ = false;  // ... and it went down in this frame
   std::string held_button_;   // the virtual button held for that press
   std::vector<int> zones_;    // touch zones placed by controls at the last sync
   mutable std::vector<Node> scratch_;

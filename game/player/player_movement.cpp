@@ -15,7 +15,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/ads/ad_mob.h"
+#include "game/player/mobile_control_input.h"
 #include "game/player/player_power.h"
 #include "game/player/scene_assets.h"
 #include "game/player/ufo_animate.h"
@@ -56,6 +58,14 @@ constexpr SlowStep kGravitySlowMo[] = {{1, 0.6f, 0.2f}, {-1, 0.4f, 0.2f}, {-1, 0
 
 Rigidbody& body_of(Object& o) { return require(o.get<Rigidbody>()); }
 
+// The press of this frame went down on a responsive interface control ("II", "Special", ...) or
+// on a touch zone other than the jump zone.
+bool press_belongs_to_a_control(Engine& engine, const Input& input) {
+  if (const UiSystem* ui = engine.system<UiSystem>(); ui && ui->press_on_control()) return true;
+  const int zone = input.press_began_zone();
+  return zone >= 0 && zone != MobileControlInput::ZONE_JUMP;
+}
+
 // The score text as a decimal integer; nothing when it is not one.
 std::optional<int> parse_score(const std::string& text) {
   int v = 0;
@@ -91,8 +101,9 @@ void PlayerMovement::on_frame() {
   // 1. Lives mirror.
   if (PlayerPower::Eye || PlayerPower::Life) Life = settings(*this).get_int(keys::Life);
 
-  // 2. Jump: a press above the bottom sixth of the screen, once a run is on.
-  if (input.pointer_went_down()) {
+  // 2. Jump: a press above the bottom sixth of the screen, once a run is on. A press on a
+  // control or on a touch zone with an action of its own is that control's alone.
+  if (input.pointer_went_down() && !press_belongs_to_a_control(engine(), input)) {
     gamemanager& gm = require(require(Camera::main(scene())).object().get<gamemanager>());
     if (gm.GameStarted && input.pointer_position().y > static_cast<float>(engine().screen_height() / 6)) Jump();
   }

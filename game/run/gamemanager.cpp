@@ -91,7 +91,7 @@ void gamemanager::on_start() {
 
 void gamemanager::on_frame() {
   space_restart();
-  // TODO(in-run controls): the pause toggle comes here, before the end-of-run steps.
+  pause_toggle();
   end_of_run();
   // TODO(in-run controls): shots, eye clones, held specials, recharge check and lane pull follow.
 }

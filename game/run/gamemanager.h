@@ -6,7 +6,8 @@
 // and cleans up and fades the music once "GameOver" is 1. Retry, next level and home all reload
 // the scene; the settings store carries the level across.
 //
-// The in-run controls (pause toggle, specials, lane pull) are declared here and come later.
+// The in-run controls (the pause toggle, the specials of the selected skin paid from the power
+// bar, the lane pull) are in gamemanager_in_run.cpp.
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object_id.h"
@@ -72,6 +73,9 @@ class gamemanager : public BehaviourOf<gamemanager> {
 
   void space_restart();
   void end_of_run();
+
+  // In-run controls (gamemanager_in_run.cpp), in frame order.
+  void pause_toggle();
   void start_music(int level);
   void apply_sound_setting();
   void apply_graphics_setting();

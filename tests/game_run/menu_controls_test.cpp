@@ -143,7 +143,7 @@ TEST(MenuControls, TheGraphicsChoiceHoldsAcrossReloads) {
 namespace bb::test {
 namespace {
 
-TEST(MenuControls, PauseRetryReloadsTheSceneOnThePress) {
+TEST(MenuControls, PauseRetryStartsANewRunEvenAfterARunFromTheMenu) {
   Game g;
   ASSERT_TRUE(g.tap("Endless"));
   g.quiet_run();
@@ -151,14 +151,15 @@ TEST(MenuControls, PauseRetryReloadsTheSceneOnThePress) {
   Object* pause = g.find_any("Pause");
   ASSERT_NE(pause, nullptr);
   pause->set_active(true);  // the overlay as the pause shows it
+  g.engine().time().scale = 0;
   g.frames(1);
-  g.find("Main Camera")->set_name("Old Camera");  // marks the scene before the press
+  const ObjectId before = g.find("Main Camera")->id();
   ASSERT_TRUE(g.tap("Pause Retry"));
-  // A new scene: "Restart" was not written, so it opens on the menu.
-  EXPECT_EQ(g.find("Old Camera"), nullptr);
-  EXPECT_NE(g.find("Main Camera"), nullptr);
-  EXPECT_NE(g.find("Main Menu"), nullptr);
-  EXPECT_EQ(g.get("Restart"), 0);
+  // A new scene that starts the run at once (the run came from the menu with "Restart" 0).
+  EXPECT_EQ(g.engine().scene().get(before), nullptr);
+  EXPECT_EQ(g.get("Restart"), 1);
+  EXPECT_NE(g.find("Power Bar"), nullptr);
+  EXPECT_EQ(g.engine().time().scale, 1.0f);
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ TEST(RunEnd, ContinueOnlyRestoresFullSpeed) {
   ASSERT_NE(pause, nullptr);
   pause->set_active(true);
   g.engine().time().scale = 0;
-  ASSERT_TRUE(g.tap("Continue Button"));
+  ASSERT_TRUE(g.call("Main Camera", "Continue"));
   EXPECT_EQ(g.engine().time().scale, 1.0f);
-  EXPECT_TRUE(pause->active()) << "the overlay is left to the control";
+  EXPECT_TRUE(pause->active()) << "the overlay is left to the control (its own Continue hides it)";
   EXPECT_TRUE(manager(g).GameStarted);
 }
 

@@ -245,3 +245,39 @@ TEST(UiControls, PointerDownGoesToTheTopMostCatcherElseToTheWorldPicker) {
 
 }  // namespace
 }  // namespace bb::test
+
+namespace bb::test {
+namespace {
+
+// What a press of this frame went down on, for the game to tell a control's press from a press
+// on the world: a responsive control, a touch zone, or neither. True for that frame only.
+TEST(UiControls, APressTellsWhetherItWentToAControlOrAZoneForThatFrameOnly) {
+  Object* locked = nullptr;
+  UiFixture f([&](Scene& s) {
+    Object* canvas = s.create("Canvas");
+    canvas->add<Canvas>();
+    button(s, canvas, "Go", {100, 100}, {100, 100});
+    locked = button(s, canvas, "Locked", {300, 100}, {100, 100});
+    locked->get<Button>()->interactable = false;
+    place(s, canvas, "Pad", {600, 100}, {100, 100})->add<TouchZoneControl>(4);
+  });
+  f.frame();  // zones are placed at the end of a frame
+  struct Case {
+    Vec2 at;
+    bool on_control;
+    int zone;
+  };
+  for (Case c : {Case{{100, 100}, true, -1}, Case{{300, 100}, false, -1}, Case{{600, 100}, false, 4},
+                 Case{{900, 500}, false, -1}}) {
+    f.press(c.at);
+    EXPECT_EQ(f.ui->press_on_control(), c.on_control) << c.at.x;
+    EXPECT_EQ(f.input->press_began_zone(), c.zone) << c.at.x;
+    f.frame();  // still held: no longer this frame's press
+    EXPECT_FALSE(f.ui->press_on_control());
+    EXPECT_EQ(f.input->press_began_zone(), -1);
+    f.release(c.at);
+  }
+}
+
+}  // namespace
+}  // namespace bb::test
