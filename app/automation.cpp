@@ -112,7 +112,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     if (!want(w, 2, "seconds S", e)) return false;
     if (!parse_float(w[1], s) || s < 0 || s > 1e6f)
       return e = "seconds needs a number of seconds, not \"" + w[1] + "\"", false;
-    if (!driver_.windowed()) return run_frames(std::lround(static_cast<double>(s) * 60.0), e);
+    if (!driver_.windowed()) return run_frames(std::lround(static_cast<double>(s) * driver_.frame_rate()), e);
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
     while (std::chrono::steady_clock::now() < until)
       if (!driver_.frame()) return quit_ = true, true;
@@ -255,13 +255,15 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     std::optional<Vec2> at = ui ? ui->centre_of(w[1]) : std::nullopt;
     if (!at) return e = "no interface control named \"" + w[1] + "\" on screen", false;
     if (!tap_reaches(*ui, w[1], *at, e)) return false;
-    // Through the real pointer path: down for one frame, up in the next, at the control's centre.
+    // Through the real pointer path: down for one frame of the rules, up in the next, at the
+    // control's centre.
     Input& in = driver_.input();
     const Vec2 p = *at;
     driver_.queue_input([&in, p] { in.queue_pointer(true, p); });
-    if (!run_frames(1, e)) return false;
+    if (!run_rules_frame()) return true;
     driver_.queue_input([&in, p] { in.queue_pointer(false, p); });
-    return run_frames(1, e);
+    run_rules_frame();
+    return true;
   });
   add("autopilot", [this](const auto& w, std::string& e) {
     if (!want(w, 2, "autopilot on|off", e)) return false;
@@ -364,6 +366,13 @@ bool Automation::tap_reaches(const UiSystem& ui, const std::string& name, Vec2 a
   else
     error = "the control \"" + name + "\" is not responsive (disabled or not interactable)";
   return false;
+}
+
+bool Automation::run_rules_frame() {
+  do {
+    if (!driver_.frame()) return !(quit_ = true);
+  } while (!driver_.ran_rules());
+  return true;
 }
 
 Object* Automation::find_any(const std::string& name) const {

@@ -31,6 +31,9 @@ class Automation {
   using Handler = std::function<bool(const std::vector<std::string>&, std::string&)>;
   void add(std::string verb, Handler h) { commands_[std::move(verb)] = std::move(h); }
   bool run_frames(long n, std::string& error);
+  /// Drawn frames up to and including the next one that runs a frame of the rules; false when the
+  /// window closed.
+  bool run_rules_frame();
   /// `down`, `up` or `tap` (down for the next frame, up after it) through `set`.
   bool press(const char* what, const std::string& how, const std::function<void(bool)>& set, std::string& error);
   Object* find_any(const std::string& name) const;

@@ -1,5 +1,6 @@
 // The desktop platform: an SDL window with a GL ES 3.0 context, its events turned into Input, and
-// frame pacing (vsync, plus a cap at 60 frames a second for displays or drivers without it).
+// frame pacing (vsync when the display runs at the drawn frame rate, plus a cap at that rate for
+// displays or drivers without it).
 #include "app/desktop.h"
 
 #include <SDL.h>
@@ -22,7 +23,6 @@ namespace bb::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::nanoseconds kMinFrame{16'666'667};  // 1/60 s
 
 /// The folder with the fonts: BB_ASSET_DIR from the environment, else the build's.
 std::string asset_dir() {
@@ -39,8 +39,11 @@ std::string key_name(SDL_Keycode key) {
 
 class DesktopPlatform final : public Platform {
  public:
-  DesktopPlatform(std::unique_ptr<SdlWindow> window, std::unique_ptr<GlesRenderer> renderer)
-      : window_(std::move(window)), renderer_(std::move(renderer)) {}
+  DesktopPlatform(std::unique_ptr<SdlWindow> window, std::unique_ptr<GlesRenderer> renderer, int frame_rate)
+      : window_(std::move(window)),
+        renderer_(std::move(renderer)),
+        frame_rate_(frame_rate),
+        min_frame_(std::chrono::nanoseconds(1'000'000'000LL / frame_rate)) {}
 
   void install(Engine& engine) override {
     render_ = &engine.add_system(std::make_unique<RenderSystem>(std::move(renderer_)));
@@ -72,14 +75,17 @@ class DesktopPlatform final : public Platform {
     return dt;
   }
 
-  void present(Engine&) override {
-    window_->swap();
-    // At most 60 frames a second whatever the display does: the game counts frames. Deadlines
-    // advance by exactly 1/60 s so the cap never drifts below the display's 60 Hz vsync.
-    next_present_ += kMinFrame;
+  int frame_rate() const override { return frame_rate_; }
+
+  void present(Engine&) override { window_->swap(); }
+
+  void pace() override {
+    // At most frame_rate_ drawn frames a second whatever the display does (the rules keep their
+    // own 60). Deadlines advance by exactly one frame so the cap never drifts below the vsync.
+    next_present_ += min_frame_;
     Clock::time_point now = Clock::now();
     if (next_present_ > now) std::this_thread::sleep_until(next_present_);
-    else if (now - next_present_ > kMinFrame) next_present_ = now;  // after a stall, start afresh
+    else if (now - next_present_ > min_frame_) next_present_ = now;  // after a stall, start afresh
   }
 
   bool screenshot(Engine&, const std::string& path, std::string& error) override {
@@ -146,12 +152,24 @@ class DesktopPlatform final : public Platform {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlesRenderer> renderer_;  // handed to the RenderSystem at install
   RenderSystem* render_ = nullptr;
+  int frame_rate_;
+  std::chrono::nanoseconds min_frame_;
   std::vector<SDL_Event> events_;
   Clock::time_point last_frame_, next_present_;
   bool first_frame_ = true;
   bool finger_ = false;
   SDL_FingerID finger_id_ = 0;
 };
+
+/// The display's refresh rate in whole frames a second (59.94 counts as 60), or 0 when unknown.
+int display_rate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int index = SDL_GetWindowDisplayIndex(window);
+  if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+  for (int hz : {60, 90, 120, 144})
+    if (std::abs(mode.refresh_rate - hz) <= 1) return hz;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
 
 }  // namespace
 
@@ -166,9 +184,17 @@ std::unique_ptr<Platform> make_desktop_platform(const Options& options, std::str
   ro.asset_dir = asset_dir();
   std::unique_ptr<GlesRenderer> renderer = GlesRenderer::create(ro, &error);
   if (!renderer) return nullptr;
-  debug_log("window: " + window->video_driver() + ", " + renderer->gl_renderer_name() +
-            (window->vsync() ? ", vsync" : ", no vsync (capped at 60 frames a second)"));
-  return std::make_unique<DesktopPlatform>(std::move(window), std::move(renderer));
+  // Scripts count frames at 60 a second unless told otherwise; a player's window draws at the
+  // display's rate when it is one the game draws at.
+  const int display = display_rate(window->handle());
+  int rate = options.frame_rate;
+  if (rate == 0) rate = (!options.script && is_frame_rate(display)) ? display : 60;
+  // Vsync paces only a display that runs at the drawn rate; otherwise the cap alone does.
+  bool vsync = window->vsync();
+  if (vsync && display != 0 && display != rate) vsync = SDL_GL_SetSwapInterval(0) != 0;
+  debug_log("window: " + window->video_driver() + ", " + renderer->gl_renderer_name() + ", " +
+            std::to_string(rate) + " frames a second" + (vsync ? ", vsync" : ", no vsync"));
+  return std::make_unique<DesktopPlatform>(std::move(window), std::move(renderer), rate);
 }
 
 }  // namespace bb::app

@@ -1,6 +1,9 @@
 #include "app/driver.h"
 
+#include <chrono>
+
 #include "content/game/install.h"
+#include "engine/core/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/open_audio_device.h"
 #include "engine/physics/physics_system.h"
@@ -19,6 +22,7 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
   config.screen_width = options.width;
   config.screen_height = options.height;
   engine_ = std::make_unique<Engine>(config);
+  frame_rate_ = platform_ ? platform_->frame_rate() : (options.frame_rate > 0 ? options.frame_rate : 60);
 
   // Systems run in the order added: input, then the interface (it reads this frame's pointer),
   // physics, sound and drawing (the window's when there is one, else their headless forms), and
@@ -41,6 +45,11 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
       SettingsStore::open(SettingsStore::data_dir(options.data_dir) / SettingsStore::kFileName);
   engine_->add_system(std::make_unique<SettingsSystem>(std::move(store)));
   content::install_content(*engine_);
+  if (options.frame_log) {
+    std::string error;
+    log_ = FrameLog::open(*options.frame_log, error);
+    if (!log_) debug_log("frame log: " + error);
+  }
 }
 
 Driver::~Driver() { shutdown(); }
@@ -49,21 +58,55 @@ SettingsStore& Driver::settings() { return engine_->system<SettingsSystem>()->st
 
 bool Driver::load(const std::string& scene) { return engine_->load_scene(scene); }
 
+namespace {
+double now_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 bool Driver::frame() {
-  double dt = 1.0 / 60.0;
+  const double start = log_ ? now_seconds() : 0;
+  const double cpu_start = log_ ? thread_cpu_seconds() : 0;
+  double dt = 1.0 / frame_rate_;
   if (platform_) {
     if (!platform_->poll(*engine_, *input_)) return false;
     dt = platform_->frame_time();
   }
+  // Queued input waits in Input for the next frame of the rules.
   std::vector<std::function<void()>> feeds;
   feeds.swap(pending_input_);
   for (auto& f : feeds) f();
-  if (before_frame_) before_frame_();
-  engine_->step_frame(dt);
+  const FramePacer::Draw d = pacer_.next(dt);
+  ran_rules_ = d.run_rules;
+  if (d.run_rules) {
+    if (before_frame_) before_frame_();
+    engine_->step_rules(d.rules_dt);
+  }
+  const double rules_end = log_ ? now_seconds() : 0;
+  engine_->draw(dt, d.fraction);
   if (platform_) platform_->present(*engine_);
-  std::vector<std::function<void()>> releases;
-  releases.swap(pending_release_);
-  for (auto& r : releases) r();
+  if (log_) {
+    const double end = now_seconds();
+    const RenderSystem* rs = engine_->system<RenderSystem>();
+    const double build = rs ? rs->last_build_seconds() : 0;
+    FrameTimes t;
+    t.frame = engine_->time().draw_count;
+    t.rules = d.run_rules;
+    t.build_ms = build * 1e3;
+    t.engine_ms = (rules_end - start + build) * 1e3;
+    t.render_ms = (end - rules_end - build) * 1e3;
+    t.frame_ms = (end - start) * 1e3;
+    t.cpu_ms = (thread_cpu_seconds() - cpu_start) * 1e3;
+    t.interval_ms = last_start_ < 0 ? 0 : (start - last_start_) * 1e3;
+    last_start_ = start;
+    log_->add(t);
+  }
+  if (platform_) platform_->pace();
+  if (d.run_rules) {
+    std::vector<std::function<void()>> releases;
+    releases.swap(pending_release_);
+    for (auto& r : releases) r();
+  }
   return true;
 }
 

@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A frame log that cannot be written is said at once, before anything runs.
+  if (options.frame_log && !FrameLog::open(*options.frame_log, error)) {
+    std::fprintf(stderr, "blockbeat: %s\n", error.c_str());
+    return 2;
+  }
+
   std::unique_ptr<Platform> platform;
   if (!options.headless) {
     platform = make_desktop_platform(options, error);

@@ -27,6 +27,8 @@ bool parse_double(std::string_view s, double& out) {
 
 }  // namespace
 
+bool is_frame_rate(int hz) { return hz == 60 || hz == 90 || hz == 120 || hz == 144; }
+
 std::string usage() {
   return "usage: blockbeat [options]\n"
          "  --headless            run without window or audio device (fixed 1/60 s frames)\n"
@@ -36,6 +38,9 @@ std::string usage() {
          "  --scene NAME          scene to open (default main)\n"
          "  --frames N            headless without a script: frames to run (default 600)\n"
          "  --size WxH            window size, or the simulated screen when headless (default 1280x720)\n"
+         "  --frame-rate HZ       drawn frames a second: 60, 90, 120 or 144 (headless: the simulated\n"
+         "                        display; default 60, or the display's rate in an interactive window)\n"
+         "  --frame-log FILE      write the times of every drawn frame to FILE (docs/automation.md)\n"
          "  --autopilot           let the autopilot play one run (with --headless: print its result)\n"
          "  --level N             autopilot: level to play (0 endless, 1-16, 100 extreme)\n"
          "  --seconds T           autopilot: game seconds to play at most (default 60)\n"
@@ -100,6 +105,19 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         error = "--seconds needs a number of seconds, not \"" + std::string(v) + "\"";
         return std::nullopt;
       }
+    } else if (a == "--frame-rate") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.frame_rate) || !is_frame_rate(o.frame_rate)) {
+        error = "--frame-rate needs 60, 90, 120 or 144, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--frame-log") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--frame-log needs a file";
+        return std::nullopt;
+      }
+      o.frame_log = std::string(v);
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');

@@ -16,6 +16,10 @@ struct Options {
   std::string scene = "main";
   int frames = -1;                      ///< headless without a script: frames to run (default 600)
   int width = 1280, height = 720;       ///< window size (headless: the simulated screen)
+  /// Drawn frames a second: 60, 90, 120 or 144; 0 when not given (headless and scripts: 60, an
+  /// interactive window: the display's rate when it is one of those, else 60).
+  int frame_rate = 0;
+  std::optional<std::string> frame_log; ///< file for one line of timings per drawn frame
   // Autopilot runs.
   bool autopilot = false;
   int level = 0;
@@ -24,6 +28,9 @@ struct Options {
 
 /// Parses argv. On a bad argument returns nothing and sets `error` to a one-line message.
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+
+/// The drawn frame rates --frame-rate accepts.
+bool is_frame_rate(int hz);
 
 /// The text printed by --help.
 std::string usage();

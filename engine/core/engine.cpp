@@ -44,6 +44,7 @@ bool Engine::load_scene(std::string_view name) {
   scene_->end_build();
   scene_->run_pending_starts();
   accumulator_ = 0;
+  time_.step_progress = 0;
   for (auto& s : systems_) s->after_load(*this);
   return true;
 }
@@ -65,10 +66,16 @@ void Engine::do_reload() {
 }
 
 void Engine::step_frame(double real_dt) {
+  step_rules(real_dt);
+  draw(real_dt, 1.0f);
+}
+
+void Engine::step_rules(double real_dt) {
   // 0. Time: clamp the real frame so a stall never releases a burst of physics steps.
   real_dt = std::clamp(real_dt, 0.0, static_cast<double>(Time::kMaxFrame));
   time_.unscaled_delta = static_cast<float>(real_dt);
-  time_.frame_delta = static_cast<float>(real_dt * std::max(0.0f, time_.scale));
+  rules_scale_ = std::max(0.0f, time_.scale);
+  time_.frame_delta = static_cast<float>(real_dt * rules_scale_);
   time_.game_time += time_.frame_delta;
   time_.real_time += real_dt;
   ++time_.frame_count;
@@ -81,12 +88,14 @@ void Engine::step_frame(double real_dt) {
   constexpr double step = Time::kFixedStep;
   while (accumulator_ >= step - 1e-9) {
     accumulator_ -= step;
+    ++time_.step_count;
     time_.in_fixed_step = true;
     scene_->run_pending_starts();
     scene_->dispatch_step();
     for (auto& s : systems_) s->physics_step(*this, Time::kFixedStep);
     time_.in_fixed_step = false;
   }
+  time_.step_progress = static_cast<float>(std::clamp(accumulator_ / step, 0.0, 1.0));
 
   // 3. Frame handlers.
   scene_->run_pending_starts();
@@ -100,8 +109,18 @@ void Engine::step_frame(double real_dt) {
   scene_->end_of_frame(time_.game_time);
   if (reload_requested_) do_reload();
 
-  // 6. Systems' end of frame (audio, settings flush), then 7. render.
+  // 6. Systems' end of frame (audio, settings flush).
   for (auto& s : systems_) s->frame_end(*this);
+}
+
+void Engine::draw(double real_dt, float fraction) {
+  // 7. Render, between the rules' last two states.
+  real_dt = std::clamp(real_dt, 0.0, static_cast<double>(Time::kMaxFrame));
+  // Drawn time runs at the scale the rules' last frame ran at, so one draw per rules' frame
+  // sees exactly that frame's time.
+  time_.draw_delta = static_cast<float>(real_dt * rules_scale_);
+  time_.draw_fraction = std::clamp(fraction, 0.0f, 1.0f);
+  ++time_.draw_count;
   for (auto& s : systems_) s->render_phase(*this);
 }
 

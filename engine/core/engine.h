@@ -78,8 +78,14 @@ class Engine {
   void switch_scene(std::string_view name);
   const std::string& scene_name() const { return scene_name_; }
 
-  /// Runs one frame of `real_dt` real seconds (clamped to 0.1 s). See docs/engine.md.
+  /// Runs one frame of `real_dt` real seconds (clamped to 0.1 s) and draws its state: the rules'
+  /// frame, then the drawn frame. See docs/engine.md.
   void step_frame(double real_dt);
+  /// The rules' frame alone (phases 0 to 6): `real_dt` real seconds, clamped to 0.1 s.
+  void step_rules(double real_dt);
+  /// A drawn frame (phase 7), `real_dt` real seconds after the last one, at `fraction` of the way
+  /// from the rules' previous state to their newest (FramePacer decides both).
+  void draw(double real_dt, float fraction);
   /// Tells every system the program is ending (flushes, closes devices).
   void shutdown();
 
@@ -102,6 +108,7 @@ class Engine {
   bool reload_requested_ = false;
   std::string next_scene_;  // set by switch_scene: the scene the end of this frame loads
   double accumulator_ = 0;
+  float rules_scale_ = 1;  // the time scale the last rules' frame ran at
   int screen_w_;
   int screen_h_;
   int errors_ = 0;

@@ -2,6 +2,7 @@
 // Scene objects: a name, one tag, an active flag, a parent and ordered children, a transform
 // and components. Objects are owned by their Scene; hold an ObjectId (not a pointer) across frames.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,19 @@ class Object {
   Vec3 transform_point(Vec3 local) const;
   Vec3 inverse_transform_point(Vec3 world) const;
 
+  // --- drawing between states (docs/engine.md, "Drawn frames") ---
+  /// The last fixed step that moved this object as a body: its world pose before and after.
+  struct StepMotion {
+    Vec3 from_position{};
+    Quat from_rotation{};
+    Vec3 to_position{};
+    Quat to_rotation{};
+    uint64_t step = 0;  ///< Time::step_count of that step; 0: never moved by a step
+  };
+  /// Physics notes each body's move as it writes the body's new pose back.
+  void note_step_motion(const StepMotion& m) { step_motion_ = m; }
+  const StepMotion& step_motion() const { return step_motion_; }
+
   // --- components ---
   /// Adds a component. In the live scene it is attached at once and, for a behaviour on an
   /// active object, created (and enabled) at once.
@@ -127,6 +141,7 @@ class Object {
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_ = Vec3::one();
+  StepMotion step_motion_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

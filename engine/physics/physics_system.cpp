@@ -227,8 +227,8 @@ void PhysicsSystem::physics_step(Engine& engine, float dt) {
   sync_in2d();
   s3_.world.step(dt);
   s2_.world.step(dt);
-  write_back3d();
-  write_back2d();
+  write_back3d(engine.time().step_count);
+  write_back2d(engine.time().step_count);
   collect_touches();
   deliver(engine);
 }
@@ -296,23 +296,28 @@ void PhysicsSystem::place_child_colliders(Record2D& r) {
   }
 }
 
-void PhysicsSystem::write_back3d() {
-  s3_.records.for_each([this](Record3D& r) {
+void PhysicsSystem::write_back3d(uint64_t step) {
+  s3_.records.for_each([this, step](Record3D& r) {
     if (!r.moves || !r.enabled) return;
     Pose3D pose = s3_.world.transform(r.body);
     Object& o = *r.frame;
+    const Vec3 from_p = r.synced_position;
+    const Quat from_r = r.synced_rotation;
     o.set_position(pose.position);
     o.set_rotation(pose.rotation);
     r.synced_position = o.position();
     r.synced_rotation = o.rotation();
+    o.note_step_motion({from_p, from_r, r.synced_position, r.synced_rotation, step});
   });
 }
 
-void PhysicsSystem::write_back2d() {
-  s2_.records.for_each([this](Record2D& r) {
+void PhysicsSystem::write_back2d(uint64_t step) {
+  s2_.records.for_each([this, step](Record2D& r) {
     if (!r.moves || !r.enabled) return;
     Pose2D pose = s2_.world.transform(r.body);
     Object& o = *r.frame;
+    const Vec3 from_p = r.synced_position;
+    const Quat from_r = r.synced_rotation;
     o.set_position({pose.position.x, pose.position.y, r.synced_position.z});
     // Turn about z by what the body turned, so any tilt of the object about x and y stays.
     if (pose.angle != r.synced_angle)
@@ -320,6 +325,7 @@ void PhysicsSystem::write_back2d() {
     r.synced_angle = pose.angle;
     r.synced_position = o.position();
     r.synced_rotation = o.rotation();
+    o.note_step_motion({from_p, from_r, r.synced_position, r.synced_rotation, step});
   });
 }
 

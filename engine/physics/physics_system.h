@@ -13,6 +13,7 @@
 //      group in the worlds' order (bodies by creation, then collider index).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -151,8 +152,8 @@ class PhysicsSystem final : public System {
   void sync_in2d();
   void place_child_colliders(Record2D& r);
   std::vector<OverlapHit2D> resolve_hits(const std::vector<QueryHit2D>& found);
-  void write_back3d();
-  void write_back2d();
+  void write_back3d(uint64_t step);
+  void write_back2d(uint64_t step);
   void collect_touches();
   template <class S>
   static Component* collider_of(const S& side, std::uint64_t user_id, int index);

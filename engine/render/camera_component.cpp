@@ -38,12 +38,14 @@ CameraLens Camera::lens() const {
   return l;
 }
 
-CameraView Camera::view() const {
+CameraView Camera::view() const { return view_at(object().position(), object().rotation()); }
+
+CameraView Camera::view_at(Vec3 position, Quat rotation) const {
   const Engine& e = engine();
   const float sw = static_cast<float>(e.screen_width()), sh = static_cast<float>(e.screen_height());
   auto px = [](float v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; };
   Viewport vp{px(rect.x * sw), px(rect.y * sh), px(rect.w * sw), px(rect.h * sh)};
-  return make_camera_view(object().position(), object().rotation(), lens(), vp, background, background_bottom);
+  return make_camera_view(position, rotation, lens(), vp, background, background_bottom);
 }
 
 Vec3 Camera::world_to_screen_point(Vec3 world) const { return world_to_screen(view(), world); }

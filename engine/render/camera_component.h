@@ -46,6 +46,8 @@ class Camera final : public RenderComponentOf<Camera> {
 
   /// The view for the current screen size and the object's transform now.
   CameraView view() const;
+  /// The same from another world position and rotation (a drawn frame's).
+  CameraView view_at(Vec3 position, Quat rotation) const;
   CameraLens lens() const;
 
   Vec3 world_to_screen_point(Vec3 world) const;

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/render/drawn_pose.h"
 #include "engine/render/render_system.h"
 
 namespace bb {
@@ -18,6 +19,10 @@ class RenderComponentOf : public ComponentOf<D> {
 
   /// The system drawing this component while it is active and enabled, else nullptr.
   RenderSystem* render_system() const { return system_; }
+  /// The world pose the last drawn frame showed (between the rules' last two states).
+  const Pose& drawn_pose() const { return drawn_.drawn; }
+  DrawnState& drawn_state() { return drawn_; }
+  const DrawnState& drawn_state() const { return drawn_; }
 
  protected:
   void on_activity_changed(bool now_active) override {
@@ -45,6 +50,7 @@ class RenderComponentOf : public ComponentOf<D> {
   }
 
   RenderSystem* system_ = nullptr;
+  DrawnState drawn_;
 };
 
 }  // namespace bb

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -19,7 +20,26 @@ namespace bb {
 namespace {
 // Keeps the particles' stream apart from the game's generator even though both start from one seed.
 constexpr uint64_t kParticleSeedSalt = 0x9E3779B97F4A7C15ull;
+
+Pose world_pose(const Object& o) { return {o.position(), o.rotation(), o.lossy_scale()}; }
 }  // namespace
+
+Pose rule_state_pose(const Object& o, const Time& time) {
+  Pose p = world_pose(o);
+  if (time.step_count == 0) return p;
+  // The nearest body at or above the object that the last fixed step moved carries it.
+  const Object* body = &o;
+  while (body && body->step_motion().step != time.step_count) body = body->parent();
+  if (!body) return p;
+  const Object::StepMotion& m = body->step_motion();
+  const float a = time.step_progress;
+  const Vec3 at = lerp(m.from_position, m.to_position, a);
+  const Quat turn = (nlerp(m.from_rotation, m.to_rotation, a) * m.to_rotation.conjugate()).normalized();
+  // The body's step taken back, applied to everything it carries (and to code's own moves since).
+  p.position = at + turn * (p.position - m.to_position);
+  p.rotation = (turn * p.rotation).normalized();
+  return p;
+}
 
 RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
   if (!renderer_) renderer_ = std::make_unique<NullRenderer>();
@@ -69,39 +89,81 @@ void RenderSystem::add_lights(Frame& frame) const {
   }
 }
 
+void RenderSystem::after_load(Engine&) {
+  // Skipping a number breaks every component's run of states.
+  ++state_;
+  state_frame_ = -1;
+}
+
+void RenderSystem::take(const Object& o, DrawnState& s, const Time& time) const {
+  const Pose now = rule_state_pose(o, time);
+  const bool continues = s.state != 0 && s.state + 1 == state_ &&
+                         (now.position - s.current.position).length() <= kTeleportDistance;
+  s.previous = continues ? s.current : now;
+  s.current = now;
+  s.state = state_;
+}
+
+void RenderSystem::take_state(const Time& time) {
+  if (time.frame_count == state_frame_) return;
+  state_frame_ = time.frame_count;
+  ++state_;
+  for (Camera* c : cameras_) take(c->object(), c->drawn_state(), time);
+  for (MeshRenderer* m : meshes_) take(m->object(), m->drawn_state(), time);
+  for (SpriteRenderer* s : sprites_) take(s->object(), s->drawn_state(), time);
+  for (LineRenderer* l : lines_)
+    if (!l->use_world_space) take(l->object(), l->drawn_state(), time);
+}
+
+Pose RenderSystem::drawn(const Object& o, DrawnState& s, float fraction) const {
+  if (s.state != state_) {
+    // Not in the newest state (joined since): drawn where it is.
+    s.drawn = world_pose(o);
+    return s.drawn;
+  }
+  s.drawn = {lerp(s.previous.position, s.current.position, fraction),
+             nlerp(s.previous.rotation, s.current.rotation, fraction),
+             lerp(s.previous.scale, s.current.scale, fraction)};
+  return s.drawn;
+}
+
 void RenderSystem::build_frame(Engine& engine, Frame& frame) {
+  take_state(engine.time());
+  draw_fraction_ = engine.time().draw_fraction;
   frame.clear();
   frame.lighting = lighting_;
   frame.fog = fog_;
   main_camera_ = Camera::main(engine.scene());
-  if (main_camera_) frame.camera = main_camera_->view();
+  if (main_camera_) {
+    const Pose eye = drawn(main_camera_->object(), main_camera_->drawn_state(), draw_fraction_);
+    frame.camera = main_camera_->view_at(eye.position, eye.rotation);
+  }
   add_lights(frame);
 
-  for (const MeshRenderer* m : meshes_) {
+  for (MeshRenderer* m : meshes_) {
     if (!m->mesh) continue;
-    const Object& o = m->object();
-    frame.meshes.push_back({m->mesh, m->shared_material(), Mat4::trs(o.position(), o.rotation(), o.lossy_scale())});
+    const Pose p = drawn(m->object(), m->drawn_state(), draw_fraction_);
+    frame.meshes.push_back({m->mesh, m->shared_material(), Mat4::trs(p.position, p.rotation, p.scale)});
   }
-  for (const SpriteRenderer* s : sprites_) {
-    const Object& o = s->object();
-    Vec3 scale = o.lossy_scale();
+  for (SpriteRenderer* s : sprites_) {
+    const Pose p = drawn(s->object(), s->drawn_state(), draw_fraction_);
     SpriteDraw d;
-    d.position = o.position();
-    d.size = {s->size.x * scale.x, s->size.y * scale.y};
+    d.position = p.position;
+    d.size = {s->size.x * p.scale.x, s->size.y * p.scale.y};
     d.color = s->color;
     d.texture = s->texture;
     d.billboard = s->billboard;
-    d.rotation = o.rotation();
+    d.rotation = p.rotation;
     d.blend = s->blend;
     frame.sprites.push_back(std::move(d));
   }
-  for (const LineRenderer* l : lines_) {
+  for (LineRenderer* l : lines_) {
     if (l->positions.size() < 2) continue;
     LineDraw d;
     d.points = l->positions;
     if (!l->use_world_space) {
-      const Object& o = l->object();
-      for (Vec3& p : d.points) p = o.transform_point(p);
+      const Pose p = drawn(l->object(), l->drawn_state(), draw_fraction_);
+      for (Vec3& q : d.points) q = p.position + p.rotation * bb::scale(p.scale, q);
     }
     d.width = l->width;
     d.color = l->color;
@@ -125,11 +187,13 @@ void RenderSystem::build_frame(Engine& engine, Frame& frame) {
 }
 
 void RenderSystem::render_phase(Engine& engine) {
-  float dt = engine.time().frame_delta;
+  float dt = engine.time().draw_delta;
   // Emitting may not change the list, but index anyway so nothing can invalidate the walk.
   for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
   if (!build_frames_) return;
+  const auto build_start = std::chrono::steady_clock::now();
   build_frame(engine, frame_);
+  build_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - build_start).count();
   renderer_->begin_frame(engine.screen_width(), engine.screen_height());
   extra_cameras_.clear();
   for (Camera* c : cameras_)
@@ -146,7 +210,8 @@ void RenderSystem::render_phase(Engine& engine) {
     const std::optional<CameraView> main_view = frame_.camera;
     if (main_view) renderer_->draw(frame_);
     for (Camera* c : extra_cameras_) {
-      frame_.camera = c->view();
+      const Pose eye = drawn(c->object(), c->drawn_state(), draw_fraction_);
+      frame_.camera = c->view_at(eye.position, eye.rotation);
       renderer_->draw(frame_);
     }
     frame_.camera.reset();

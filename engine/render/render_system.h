@@ -11,6 +11,13 @@
 //   meshes, sprites, lines, particles   every active and enabled component, in the order they
 //              became active (particles are simulated first, by the frame's scaled time)
 //   overlay    the items that each overlay source adds, sources in the order they were added
+//
+// Cameras, meshes, sprites and lines are drawn between the rules' last two states, not where the
+// rules left them (docs/engine.md, "Drawn frames"): after each frame of the rules the system takes
+// every such component's world pose (a body part of the way back along its last physics step), and
+// each drawn frame shows them Time::draw_fraction of the way from the previous state to the newest.
+// A component without a previous state (new, just activated, after a reload) or one that moved more
+// than kTeleportDistance between the two is drawn at its newest state.
 
 #include <functional>
 #include <memory>
@@ -31,8 +38,16 @@ class SpriteRenderer;
 class LineRenderer;
 class ParticleSystem;
 
+class Object;
+struct Time;
+struct Pose;
+struct DrawnState;
+
 class RenderSystem final : public System {
  public:
+  /// Farther than this (world units) between two states of the rules is a jump, not motion.
+  static constexpr float kTeleportDistance = 2.0f;
+
   using OverlaySource = std::function<void(std::vector<OverlayItem>& items)>;
 
   /// A null renderer is replaced by the NullRenderer.
@@ -59,12 +74,16 @@ class RenderSystem final : public System {
   /// Headless runs switch frame building off: nothing would see it, and it costs more than the
   /// game. Particles still move. On by default.
   void set_build_frames(bool on) { build_frames_ = on; }
+  /// Wall-clock seconds the last render phase spent building its frame (before any GL call).
+  double last_build_seconds() const { return build_seconds_; }
   Renderer& renderer() { return *renderer_; }
 
   /// Fills `frame` from the scene as the render phase does, without simulating or drawing.
   void build_frame(Engine& engine, Frame& frame);
 
   void render_phase(Engine& engine) override;
+  /// A loaded scene starts without previous states: nothing is drawn between a reload's two sides.
+  void after_load(Engine& engine) override;
   /// Releases the GPU renderer while its window still exists (a null renderer takes its place).
   void shutdown(Engine& engine) override;
 
@@ -97,6 +116,11 @@ class RenderSystem final : public System {
       }
   }
   void add_lights(Frame& frame) const;
+  /// After a new frame of the rules: every drawn component's pose at that state.
+  void take_state(const Time& time);
+  void take(const Object& o, DrawnState& s, const Time& time) const;
+  /// The pose to draw now (also kept as the component's drawn pose).
+  Pose drawn(const Object& o, DrawnState& s, float fraction) const;
 
   std::unique_ptr<Renderer> renderer_;
   Lighting lighting_;
@@ -119,6 +143,14 @@ class RenderSystem final : public System {
   std::vector<ParticleSystem*> particles_;
   Random particle_random_;
   bool particle_random_seeded_ = false;
+  uint64_t state_ = 0;        // number of the rules' state last taken
+  long state_frame_ = -1;     // the rules' frame it was taken after
+  float draw_fraction_ = 1;   // of the drawn frame being built
+  double build_seconds_ = 0;
 };
+
+/// An object's world pose as the rules left it, moved back along the last physics step by the part
+/// of the step the game clock has not yet reached: what is drawn of it at this state of the rules.
+Pose rule_state_pose(const Object& o, const Time& time);
 
 }  // namespace bb

@@ -1,0 +1,43 @@
+#pragma once
+// --frame-log FILE: one line of timings per drawn frame, so anyone can measure the frame budget.
+// The columns are written as the file's first line; docs/automation.md explains them.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace bb::app {
+
+struct FrameTimes {
+  long frame = 0;        ///< drawn frame number, from 1
+  bool rules = false;    ///< a frame of the rules ran before this draw
+  double engine_ms = 0;  ///< events, the rules' frame and building the picture (wall clock)
+  double build_ms = 0;   ///< of which building the picture
+  double render_ms = 0;  ///< drawing it (GL) and handing it to the window
+  double frame_ms = 0;   ///< the whole frame's work, without waiting for the next one
+  double cpu_ms = 0;     ///< CPU time the main thread spent on the frame's work
+  double interval_ms = 0;  ///< since the previous frame began
+};
+
+class FrameLog {
+ public:
+  /// Opens (truncates) the file; nullptr with a message when it cannot be written.
+  static std::unique_ptr<FrameLog> open(const std::string& path, std::string& error);
+  ~FrameLog();
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+
+  void add(const FrameTimes& t);
+  /// False once a write failed (the file is then closed and the log says so once).
+  bool ok() const { return file_ != nullptr; }
+
+ private:
+  explicit FrameLog(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  std::FILE* file_;
+  std::string path_;
+};
+
+/// The main thread's CPU time in seconds (for FrameTimes::cpu_ms).
+double thread_cpu_seconds();
+
+}  // namespace bb::app
