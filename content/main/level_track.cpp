@@ -4,7 +4,10 @@
 #include "content/synth/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/practice/practice_run.h"
 
 namespace bb::content {
 
@@ -58,6 +61,22 @@ void LevelTrack::on_enable() {
   if (Object* stuff = find("Stuff"))
     if (Object* line = stuff->child("FinishLine")) finish_x = line->position().x;
   feed_.add(plan_for(level, finish_x));
+  if (const game::Checkpoint* resume = game::PracticeRun::resume_point(level)) relay_from(resume->run_seconds);
+}
+
+void LevelTrack::relay_from(double seconds) {
+  if (!planned_ || seconds <= 0) return;
+  // The block the run starts on: moved with the track, gone once it is behind the character.
+  if (Object* start = find("MusicCube(Clone)")) {
+    const Vec3 p = start->position();
+    // As far as the track moved, and one step on, as the feed's relay makes its copies.
+    const float x = p.x - (static_cast<float>(seconds) + Time::kFixedStep) * kTrackSpeed;
+    if (x + kBlockLength < kPlayerHomeX - kPlayerSize)
+      scene().destroy(*start);
+    else
+      start->set_position({x, p.y, p.z});
+  }
+  feed_.relay(scene(), seconds);
 }
 
 void LevelTrack::on_step() {

@@ -25,6 +25,11 @@ class LevelTrack : public BehaviourOf<LevelTrack> {
   /// The whole layout of `level` (empty outside 1 to 16), as planned at the run start.
   static std::vector<TrackItem> plan_for(int level, double finish_x);
 
+  /// Lays the level out as it stands `seconds` into the run (a practice run resuming at a
+  /// checkpoint): the scene's starting block moves on as far, and the planned track is made from
+  /// there on.
+  void relay_from(double seconds);
+
   void on_enable() override;
   void on_step() override;
 

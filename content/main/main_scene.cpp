@@ -6,6 +6,7 @@
 #include "content/main/gui_content.h"
 #include "content/main/menu_content.h"
 #include "content/main/player_content.h"
+#include "content/main/practice_content.h"
 #include "content/main/track_content.h"
 #include "content/main/world_content.h"
 #include "content/synth/install_sounds.h"
@@ -123,6 +124,7 @@ void install_main(Engine& engine) {
     input->bind_key("Pause", "escape");
     input->bind_key("Special", "e");
   }
+  install_practice_keys(engine);
   engine.register_scene("main", build_main_scene);
 }
 
@@ -146,6 +148,7 @@ void build_main_scene(Scene& scene) {
 
   manager.MobileControls = build_gui(scene);
   build_menu(scene);
+  build_practice(scene);
 }
 
 }  // namespace bb::content

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "game/track/destroy_object_sec.h"
 
 namespace bb::content {
@@ -30,19 +31,40 @@ int TrackFeed::step(Scene& scene, float dt) {
   // moves in the next step, so it is made where the others will be after this one.
   moved_ += static_cast<double>(kTrackSpeed) * dt;
   int made = 0;
-  Resources& resources = scene.engine().resources();
+  while (next_ < items_.size() && items_[next_].u - moved_ <= kSpawnX)
+    if (make(scene, items_[next_++])) ++made;
+  return made;
+}
+
+// A run that resumes starts its track between frames: the scene's own pieces (the starting block)
+// are one step further on at the first step than the feed's count, as after a run start from the
+// menu; the relay takes that step into its count.
+constexpr double kRelayLead = static_cast<double>(kTrackSpeed) * Time::kFixedStep;
+
+int TrackFeed::relay(Scene& scene, double seconds) {
+  moved_ = std::max(0.0, seconds) * static_cast<double>(kTrackSpeed) + kRelayLead;
+  // A block still reaching the character's back stays, as does a piece still ahead of it.
+  constexpr double kBlockKept = kPlayerHomeX - kPlayerSize;
+  constexpr double kPieceKept = kPlayerHomeX + kPlayerSize;
+  int made = 0;
   while (next_ < items_.size() && items_[next_].u - moved_ <= kSpawnX) {
     const TrackItem& item = items_[next_++];
-    Object* original = resources.template_object(item.name);
-    if (!original) continue;  // a template the scene lacks: that item is left out
-    const Vec3 at{static_cast<float>(item.u - moved_), item.y, kTrackZ};
-    Object* copy = scene.instantiate(*original, at, Quat::euler(item.euler));
-    if (!copy) continue;
-    ++made;
-    if (item.lifetime)
-      if (auto* life = copy->get<game::DestroyObjectSec>()) life->set_enabled(true);
+    const double x = item.u - moved_;
+    const bool kept = item.block ? x + kBlockLength > kBlockKept : x > kPieceKept;
+    if (kept && make(scene, item)) ++made;
   }
   return made;
+}
+
+bool TrackFeed::make(Scene& scene, const TrackItem& item) {
+  Object* original = scene.engine().resources().template_object(item.name);
+  if (!original) return false;  // a template the scene lacks: that item is left out
+  const Vec3 at{static_cast<float>(item.u - moved_), item.y, kTrackZ};
+  Object* copy = scene.instantiate(*original, at, Quat::euler(item.euler));
+  if (!copy) return false;
+  if (item.lifetime)
+    if (auto* life = copy->get<game::DestroyObjectSec>()) life->set_enabled(true);
+  return true;
 }
 
 }  // namespace bb::content

@@ -22,6 +22,12 @@ class TrackFeed {
   /// within reach is made in `scene`. Returns how many were made.
   int step(Scene& scene, float dt);
 
+  /// Lays the track out as it stands `seconds` into the run, for a run that resumes there: the
+  /// track has moved that far, the blocks still under or ahead of the character and the pieces
+  /// ahead of it are made where they would be, everything earlier is passed over. Returns how
+  /// many were made.
+  int relay(Scene& scene, double seconds);
+
   /// Distance the track has moved since the run start.
   double moved() const { return moved_; }
   /// Seconds of track since the run start.
@@ -30,6 +36,8 @@ class TrackFeed {
   size_t waiting() const { return items_.size() - next_; }
 
  private:
+  bool make(Scene& scene, const TrackItem& item);
+
   std::vector<TrackItem> items_;
   size_t next_ = 0;
   double moved_ = 0;

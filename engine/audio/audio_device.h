@@ -68,9 +68,17 @@ class AudioDevice {
   /// set_clip calls do not touch it; several may play at once (see kMaxOneShotVoices).
   virtual void play_one_shot(SourceId id, ClipPtr clip, float volume_scale = 1.0f) = 0;
 
+  /// Moves a playing clip to `seconds` into it (clamped to the clip); a stopped source ignores it.
+  virtual void seek(SourceId id, double seconds) = 0;
+
   /// The game's sound switch: master gain 0 when muted, 1 otherwise. Sources keep playing.
   virtual void set_muted(bool muted) = 0;
   virtual bool muted() const = 0;
+  /// The player's volumes, 0..1, over every source: `music` for the sources' own clips, `effects`
+  /// for the one-shots. They multiply the source volumes and stay apart from the mute switch.
+  virtual void set_mix(float music, float effects) = 0;
+  virtual float music_mix() const = 0;
+  virtual float effects_mix() const = 0;
 
   /// Once per frame with the real (unscaled) seconds since the last call: frees finished
   /// one-shot voices and notices clips that ended.

@@ -36,6 +36,13 @@ class AudioSource final : public ComponentOf<AudioSource> {
   bool play_on_enable() const { return play_on_enable_; }
   void set_play_on_enable(bool on) { play_on_enable_ = on; }
 
+  /// Holds the clip and its one-shots where they are (a pause of the game's sound) while true;
+  /// pitch() still reads as set and applies again on release.
+  void set_held(bool held);
+  bool held() const { return held_; }
+  /// Moves the playing clip to `seconds` into it; nothing when it is stopped.
+  void seek(float seconds);
+
   /// Plays the clip from the start (restarting it when it already plays). No clip: nothing.
   void play();
   /// Stops the clip and the one-shots playing over it.
@@ -64,6 +71,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
   float pitch_ = 1.0f;
   float volume_ = 1.0f;
   bool play_on_enable_ = false;
+  bool held_ = false;
 
   // Runtime only, never copied.
   AudioDevice* device_ = nullptr;

@@ -130,6 +130,12 @@ void NullDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
   voices_.push_back({id, std::move(c), 0.0});
 }
 
+void NullDevice::seek(SourceId id, double seconds) {
+  Source* s = find(id);
+  if (!s || !s->playing || !s->clip) return;
+  s->position = std::clamp(seconds, 0.0, static_cast<double>(s->clip->length()));
+}
+
 int NullDevice::one_shots_playing(SourceId id) const {
   return static_cast<int>(
       std::count_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.owner == id; }));

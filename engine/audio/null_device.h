@@ -57,8 +57,15 @@ class NullDevice final : public AudioDevice {
   bool is_playing(SourceId id) const override;
   double playback_time(SourceId id) const override;
   void play_one_shot(SourceId id, ClipPtr clip, float volume_scale = 1.0f) override;
+  void seek(SourceId id, double seconds) override;
   void set_muted(bool muted) override { muted_ = muted; }
   bool muted() const override { return muted_; }
+  void set_mix(float music, float effects) override {
+    music_mix_ = music;
+    effects_mix_ = effects;
+  }
+  float music_mix() const override { return music_mix_; }
+  float effects_mix() const override { return effects_mix_; }
   void update(double real_dt) override;
 
   /// The most recent plays, oldest first.
@@ -103,6 +110,7 @@ class NullDevice final : public AudioDevice {
   SourceId next_id_ = 1;
   double time_ = 0.0;
   bool muted_ = false;
+  float music_mix_ = 1.0f, effects_mix_ = 1.0f;
 };
 
 }  // namespace bb

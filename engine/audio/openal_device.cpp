@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -70,6 +71,7 @@ struct OpenALDevice::Impl {
   SourceId next_id = 1;
   uint64_t next_serial = 1;
   bool muted = false;
+  float music_mix = 1.0f, effects_mix = 1.0f;
   bool told_no_source = false;
   bool told_no_voice = false;
 
@@ -324,9 +326,9 @@ void OpenALDevice::set_volume(SourceId id, float v) {
   Impl::Source* s = impl_->find(id);
   if (!s) return;
   s->volume = v;
-  if (s->al != 0) alSourcef(s->al, AL_GAIN, played_gain(v));
+  if (s->al != 0) alSourcef(s->al, AL_GAIN, played_gain(v) * impl_->music_mix);
   for (Impl::Voice& voice : impl_->voices)
-    if (voice.owner == id) alSourcef(voice.al, AL_GAIN, one_shot_gain(v, voice.scale));
+    if (voice.owner == id) alSourcef(voice.al, AL_GAIN, one_shot_gain(v, voice.scale) * impl_->effects_mix);
 }
 
 float OpenALDevice::volume(SourceId id) const {
@@ -346,7 +348,7 @@ void OpenALDevice::play(SourceId id) {
   alSourceStop(s->al);
   alSourcei(s->al, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcei(s->al, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-  alSourcef(s->al, AL_GAIN, played_gain(s->volume));
+  alSourcef(s->al, AL_GAIN, played_gain(s->volume) * impl_->music_mix);
   s->frozen = Impl::start(s->al, s->pitch);
   s->playing = true;
 }
@@ -391,7 +393,7 @@ void OpenALDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
   }
   alSourcei(v->al, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcei(v->al, AL_LOOPING, AL_FALSE);
-  alSourcef(v->al, AL_GAIN, one_shot_gain(s->volume, volume_scale));
+  alSourcef(v->al, AL_GAIN, one_shot_gain(s->volume, volume_scale) * impl_->effects_mix);
   v->owner = id;
   v->clip = std::move(c);
   v->scale = volume_scale;
@@ -406,6 +408,29 @@ void OpenALDevice::set_muted(bool m) {
 }
 
 bool OpenALDevice::muted() const { return impl_->muted; }
+
+void OpenALDevice::set_mix(float music, float effects) {
+  impl_->current();
+  impl_->music_mix = played_gain(music);
+  impl_->effects_mix = played_gain(effects);
+  for (auto& [id, s] : impl_->sources)
+    if (s.al != 0) alSourcef(s.al, AL_GAIN, played_gain(s.volume) * impl_->music_mix);
+  for (Impl::Voice& v : impl_->voices)
+    if (v.owner != kNoSource)
+      if (const Impl::Source* s = impl_->find(v.owner))
+        alSourcef(v.al, AL_GAIN, one_shot_gain(s->volume, v.scale) * impl_->effects_mix);
+}
+
+float OpenALDevice::music_mix() const { return impl_->music_mix; }
+float OpenALDevice::effects_mix() const { return impl_->effects_mix; }
+
+void OpenALDevice::seek(SourceId id, double seconds) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s || s->al == 0 || !s->playing || !s->clip) return;
+  const double at = std::clamp(seconds, 0.0, std::max(0.0, static_cast<double>(s->clip->length()) - 0.001));
+  alSourcef(s->al, AL_SEC_OFFSET, static_cast<ALfloat>(at));
+}
 
 void OpenALDevice::update(double /*real_dt*/) {
   // OpenAL plays in real time on its own thread; the frame only tidies up after it.

@@ -39,8 +39,12 @@ class OpenALDevice final : public AudioDevice {
   bool is_playing(SourceId id) const override;
   double playback_time(SourceId id) const override;
   void play_one_shot(SourceId id, ClipPtr clip, float volume_scale = 1.0f) override;
+  void seek(SourceId id, double seconds) override;
   void set_muted(bool muted) override;
   bool muted() const override;
+  void set_mix(float music, float effects) override;
+  float music_mix() const override;
+  float effects_mix() const override;
   void update(double real_dt) override;
 
   /// OpenAL voices currently given to one-shots (at most kMaxOneShotVoices).

@@ -21,6 +21,7 @@
 #include "game/player/player_power.h"
 #include "game/player/scene_assets.h"
 #include "game/player/ufo_animate.h"
+#include "game/practice/practice.h"
 #include "game/run/counters.h"
 #include "game/run/gamemanager.h"
 #include "game/run/score_update.h"
@@ -103,9 +104,13 @@ void PlayerMovement::on_frame() {
 
   // 2. Jump: a press above the bottom sixth of the screen, once a run is on. A press on a
   // control or on a touch zone with an action of its own is that control's alone.
-  if (input.pointer_went_down() && !press_belongs_to_a_control(engine(), input)) {
+  // The virtual button "Jump" (a key or a gamepad button) jumps the same way.
+  const bool jump_button = input.button_went_down("Jump");
+  if ((input.pointer_went_down() && !press_belongs_to_a_control(engine(), input)) || jump_button) {
     gamemanager& gm = require(require(Camera::main(scene())).object().get<gamemanager>());
-    if (gm.GameStarted && input.pointer_position().y > static_cast<float>(engine().screen_height() / 6)) Jump();
+    const bool above = input.pointer_went_down() &&
+                       input.pointer_position().y > static_cast<float>(engine().screen_height() / 6);
+    if (gm.GameStarted && (above || jump_button)) Jump();
   }
 
   // 3. Gravity switch.
@@ -283,6 +288,9 @@ void PlayerMovement::on_trigger(const Contact& contact) {
 // --- the two ends of a run -------------------------------------------------------------------
 
 void PlayerMovement::GameOver() {
+  // In practice a crash goes back to the last checkpoint instead.
+  if (Object* practice = find(Practice::kObject))
+    if (Practice* p = practice->get<Practice>(); p && p->respawn()) return;
   SettingsStore& store = settings(*this);
   debug_log("ADMOB.......... game over, interstitial requested");
   if (AdMob::o) AdMob::o->show_Interstitial();
@@ -319,14 +327,17 @@ void PlayerMovement::complete_level() {
   if (AdMob::o) AdMob::o->show_Interstitial();
 
   int level = store.get_int(keys::LvlSelected);
-  if (plus_one(level) >= store.get_int(keys::LvlUnlocked)) store.set_int(keys::LvlUnlocked, plus_one(level));
-  store.set_int(keys::RestartNext, 1);
+  const bool practice = PracticeRun::active(store);  // practice unlocks nothing; its retry stays here
+  if (!practice) {
+    if (plus_one(level) >= store.get_int(keys::LvlUnlocked)) store.set_int(keys::LvlUnlocked, plus_one(level));
+    store.set_int(keys::RestartNext, 1);
+  }
   play_once(*this, "Crash Hit");
 
   Object& panel = require(require(find("GUI Settings")).child("Retry Panel"));
   panel.set_active(true);
   Object& button = require(panel.child("Retry Button"));
-  require(require(button.child("Txt1")).get<Text>()).set_text("Next");
+  require(require(button.child("Txt1")).get<Text>()).set_text(practice ? "Retry" : "Next");
   require(require(panel.child("Title")).get<Text>()).set_text("Level Complete");
   play_once(*this, "BoostSFx");
   play_once(*this, "MissionComplete");

@@ -1,0 +1,31 @@
+#include "game/progress/record_label.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/object.h"
+#include "engine/ui/text.h"
+#include "game/progress/progress_keys.h"
+#include "game/run/settings.h"
+#include "game/run/settings_keys.h"
+
+namespace bb::game {
+
+std::string RecordLabel::text_for(int level, int attempts, int best_pct, int high_score) {
+  if (level == 0 || level == 100) return high_score > 0 ? "BEST " + std::to_string(high_score) : "";
+  if (attempts <= 0) return "";
+  return std::to_string(best_pct < 0 ? 0 : best_pct > 100 ? 100 : best_pct) + "%  x" + std::to_string(attempts);
+}
+
+void RecordLabel::on_frame() {
+  SettingsStore& s = settings(*this);
+  std::string text;
+  if (level == 0)
+    text = text_for(level, 0, 0, s.get_int(keys::HighScore));
+  else if (level == 100)
+    text = text_for(level, 0, 0, s.get_int(keys::HighScoreX));
+  else if (level >= 1 && level <= 16)
+    text = text_for(level, s.get_int(keys::Attempts(level)), s.get_int(keys::BestPct(level)), 0);
+  Text& label = require(object().get<Text>());
+  if (label.text() != text) label.set_text(std::move(text));
+}
+
+}  // namespace bb::game

@@ -1,0 +1,27 @@
+#pragma once
+// RecordLabel: a small text on a mode or level button with what the player has reached there: on a
+// level button the best share and the attempts ("73%  x12", nothing before the first attempt), on
+// the endless and extreme buttons the best score ("BEST 1234", nothing before the first score).
+
+#include <string>
+
+#include "engine/core/behaviour.h"
+
+namespace bb::game {
+
+class RecordLabel : public BehaviourOf<RecordLabel> {
+ public:
+  int level = 1;  ///< 0 endless, 1 to 16, 100 extreme (scene-configured)
+
+  RecordLabel() = default;
+  explicit RecordLabel(int for_level) : level(for_level) {}
+  RecordLabel(const RecordLabel& o) : BehaviourOf<RecordLabel>(o), level(o.level) {}
+
+  /// The label for these stored values.
+  static std::string text_for(int level, int attempts, int best_pct, int high_score);
+
+  void on_enable() override { on_frame(); }
+  void on_frame() override;
+};
+
+}  // namespace bb::game
