@@ -20,6 +20,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/touch_zone_control.h"
 #include "engine/ui/ui_system.h"
+#include "game/player/player_power.h"
+#include "game/skins/skin_catalogue.h"
+#include "game/skins/tex_anim_handler.h"
 #include "engine/ui/virtual_button_control.h"
 
 namespace bb::app {
@@ -77,6 +80,20 @@ bool want(const std::vector<std::string>& w, size_t n, const char* usage, std::s
   if (w.size() == n) return true;
   error = std::string("usage: ") + usage;
   return false;
+}
+
+// The skin the skin handler shows, whether it is owned, and the special-power flags as the last
+// frame left them: `skin INDEX name="NAME" owned=0|1 powers=BITS` (Fire, Beam, Eye, Life,
+// SlowMo, Ufo, Skull), or `skin missing` without a handler showing a skin.
+std::string skin_line(Scene& scene, const SettingsStore& store) {
+  const game::TexAnimHandler* handler = scene.find_first<game::TexAnimHandler>();
+  const int k = handler ? handler->shown() : -1;
+  if (k < 0) return "skin missing";
+  using P = game::PlayerPower;
+  std::string bits;
+  for (bool flag : {P::Fire, P::Beam, P::Eye, P::Life, P::SlowMo, P::Ufo, P::Skull}) bits += flag ? '1' : '0';
+  return "skin " + std::to_string(k) + " name=\"" + std::string(game::kSkins[static_cast<size_t>(k)].name) +
+         "\" owned=" + (game::TexAnimHandler::owned(store, k) ? "1" : "0") + " powers=" + bits;
 }
 
 }  // namespace
@@ -153,7 +170,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     return true;
   });
   add("print", [this](const auto& w, std::string& e) {
-    if (w.size() < 2) return e = "usage: print setting KEY | settings | object NAME | text NAME | music | sounds | time", false;
+    if (w.size() < 2) return e = "usage: print setting KEY | settings | object NAME | text NAME | music | sounds | time | skin", false;
     const std::string& what = w[1];
     SettingsStore& st = driver_.settings();
     if (what == "setting") {
@@ -213,6 +230,9 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
       if (!want(w, 2, "print time", e)) return false;
       Time& t = driver_.engine().time();
       out_ << "time " << fixed3(t.game_time) << " scale " << format_float(t.scale) << "\n";
+    } else if (what == "skin") {
+      if (!want(w, 2, "print skin", e)) return false;
+      out_ << skin_line(driver_.engine().scene(), st) << "\n";
     } else {
       return e = "cannot print \"" + what + "\"", false;
     }

@@ -354,7 +354,10 @@ void PlayerMovement::shatter(Object& other, bool destroy_other) {
 }
 
 void PlayerMovement::spend_extra_life(Object* other_to_destroy, bool trigger_form) {
-  require(find("2")).set_active(false);
+  // The second life icon of the power bar (a lookup of "2" anywhere would find the level
+  // marker "2" under "LvlsHolder" on level 2 and switch the level's track off).
+  if (Object* bar = find("Power Bar"))
+    if (Object* icon = bar->child("2")) icon->set_active(false);
   make_copy(scene(), "ExplodeFx", object().position(), object().rotation());
   play_once(*this, "Point 8Bit");
   play_once(*this, "Drop");

@@ -125,6 +125,9 @@ void gamemanager::StartGame(int level) {
   if (run_begun_) return;
   run_begun_ = true;
   SettingsStore& s = settings(*this);
+  // No shield is up before the shield special raises it: a "Shield" 1 left by a run that ended
+  // while it was held must not shield this one.
+  s.set_int(keys::Shield, 0);
   require(scene().get(MobileControls)).set_active(true);
   schedule("AddDiamond", 0, kDiamondPeriod, [this] { AddDiamond(); });
   require(object().get<Animator>()).set_enabled(true);

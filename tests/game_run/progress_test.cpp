@@ -184,18 +184,25 @@ TEST(PowerBar, RefillsTowardFullMoreSlowlyWithTheCostlySpecials) {
     float after_one_second;
   };
   // fill = 1 - (1 - rate / 60)^60 after one second at 60 frames.
-  const Case cases[] = {{-1, 1 - std::pow(1 - 0.3f / 60, 60.0f)},
+  const Case cases[] = {{-1, 1 - std::pow(1 - 0.3f / 60, 60.0f)},  // the first skin until the loop starts
                         {0, 1 - std::pow(1 - 0.3f / 60, 60.0f)},
                         {2, 1 - std::pow(1 - 0.15f / 60, 60.0f)},
                         {4, 1 - std::pow(1 - 0.15f / 60, 60.0f)}};
   for (const Case& c : cases) {
     Fixture f([&c](Scene& s) {
-      auto& skin = s.create("Player")->add<game::TexAnimHandler>();
-      if (c.power >= 0) skin.Powers[static_cast<size_t>(c.power)] = true;
+      s.create("Player")->add<game::TexAnimHandler>();
+      // The skin handler shows the owned skin whose special is element `power` of Powers.
+      SettingsStore& store = s.engine().system<SettingsSystem>()->store();
+      if (c.power >= 0) {
+        store.set_int("CharacterSelect", c.power);
+        if (c.power > 0) store.set_int("Skin" + std::to_string(c.power), 1);
+      }
       Object& bar = *s.create("Power Bar");
       bar.add<Image>().set_fill_amount(0);
       bar.add<game::UIBars>();
     });
+    f.frames(1);  // the skin's loop has begun and published its special
+    f.find_any("Power Bar").get<Image>()->set_fill_amount(0);
     f.frames(60);
     EXPECT_NEAR(f.find_any("Power Bar").get<Image>()->fill_amount(), c.after_one_second, 2e-3f) << c.power;
   }

@@ -56,12 +56,15 @@ std::string describe(const Row& r) {
 // Makes the contact of one row and checks its outcome.
 void check(const Row& r, bool trigger) {
   SCOPED_TRACE(describe(r));
-  Track t;
-  game::PlayerPower::Eye = r.eye;
-  game::PlayerPower::Life = !r.eye && r.life == 2;  // the extra-life special shows the icon "2"
-  t.store().set_int(game::keys::Shield, r.shield ? 1 : 0);
+  // The special comes from the skin shown: the eye clones, or the extra life (which shows the
+  // icon "2"), else the first skin, whose special plays no part in contacts.
+  const int skin = r.eye ? 2 : (r.life == 2 ? 3 : 0);
+  Track t(1, {{"Skin" + std::to_string(skin), 1}, {"CharacterSelect", skin}});
   t.start_endless(false);
+  t.store().set_int(game::keys::Shield, r.shield ? 1 : 0);
   t.seconds(0.3);
+  // The flags stay as the skin set them; the lives are the row's (not counted from the bodies).
+  t.find("Main Camera")->get<game::PlayerPower>()->set_enabled(false);
   t.store().set_int(game::keys::Life, r.life);
   game::PlayerMovement& m = *t.movement();
   m.Life = r.life;
@@ -107,7 +110,7 @@ void check(const Row& r, bool trigger) {
       EXPECT_EQ(other_alive, r.outcome == Outcome::LifeSpentStay);
       EXPECT_EQ(t.setting(game::keys::Life), 1);
       EXPECT_EQ(m.Life, 1);
-      EXPECT_FALSE(t.find_any("2")->active_self());
+      EXPECT_FALSE(t.find_any("Power Bar")->child("2")->active_self());
       break;
     case Outcome::BodyLost:
       EXPECT_EQ(game_over, 0);
