@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -22,13 +23,18 @@ constexpr int kApplicationId = 0x42425354;
 // A second copy of the game writing at the same moment holds the lock for a few milliseconds;
 // waiting longer would stall a frame.
 constexpr int kBusyTimeoutMs = 100;
+// At launch no frame waits, and another copy starting at the same moment may be creating the
+// schema: wait for it rather than give up on the file.
+constexpr int kOpenBusyTimeoutMs = 3000;
 
 // The schema is written in the rollback journal mode, in one transaction, so a process killed
 // while creating the file leaves either no schema (an empty file: created again next time) or
 // the whole of it. The journal mode switches to WAL afterwards.
+// IF NOT EXISTS: copies of the game started at once on an empty folder all run this; the second
+// finds the first one's table and leaves it (and its rows) as they are.
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
-    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
     " value INTEGER NOT NULL);"
     "PRAGMA application_id=1111642964;"
     "PRAGMA user_version=1;"
@@ -52,9 +58,18 @@ std::string describe(sqlite3* db, int rc) {
   return text;
 }
 
+// Errors that say nothing about the file's contents: the disk, the permissions or the OS failed.
+// They are never a reason to set a file aside.
+bool is_io_error(int rc) {
+  const int p = primary(rc);
+  return p == SQLITE_IOERR || p == SQLITE_FULL || p == SQLITE_CANTOPEN || p == SQLITE_READONLY ||
+         p == SQLITE_PERM || p == SQLITE_NOMEM || p == SQLITE_NOLFS;
+}
+
 OpenProblem classify(int rc) {
   const int p = primary(rc);
-  return (p == SQLITE_BUSY || p == SQLITE_LOCKED) ? OpenProblem::InUse : OpenProblem::Unreadable;
+  if (p == SQLITE_BUSY || p == SQLITE_LOCKED) return OpenProblem::InUse;
+  return is_io_error(rc) ? OpenProblem::NotWritable : OpenProblem::Unreadable;
 }
 
 // Keys are stored as TEXT when they are valid UTF-8 without NUL bytes (so the file reads well in
@@ -151,8 +166,37 @@ Check check_header(const fs::path& path) {
   if (got < sizeof header) return fail("file is cut short");
   const std::uint32_t app_id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
                                (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
-  if (app_id != static_cast<std::uint32_t>(kApplicationId)) return fail("not a Blockbeat settings file");
+  // 0 is a database no program has claimed; it is ours when it turns out to be blank.
+  if (app_id != 0 && app_id != static_cast<std::uint32_t>(kApplicationId))
+    return fail("not a Blockbeat settings file");
   return {};
+}
+
+// True for a database with no schema and no application id: what a first launch killed while
+// creating the file leaves once SQLite has rolled its journal back.
+bool is_blank(sqlite3* db, int& rc) {
+  long long app_id = 0, version = 0, objects = 0;
+  if (!query_int(db, "PRAGMA application_id", app_id, rc)) return false;
+  if (!query_int(db, "PRAGMA user_version", version, rc)) return false;
+  if (!query_int(db, "SELECT count(*) FROM sqlite_master", objects, rc)) return false;
+  return app_id == 0 && version == 0 && objects == 0;
+}
+
+// "file:" URI of a path, for SQLite's URI parameters.
+std::string file_uri(const fs::path& path, const char* params) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (char ch : fs::absolute(path).string()) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return uri + "?" + params;
 }
 
 // Confirms the file is a store this build reads. Reads only: a file that fails is not modified.
@@ -252,6 +296,32 @@ int count_commit(void* counter) {
 
 }  // namespace
 
+namespace {
+
+// Reads a store that cannot be opened for writing: read-only, then (when even the -shm cannot be
+// made, as on a full disk or in a read-only folder) the main file alone. Fills `out.values`.
+Check read_only_load(const fs::path& path, OpenResult& out) {
+  Check check = fail("cannot be read");
+  for (const char* params : {"mode=ro", "mode=ro&immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = file_uri(path, params);
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+      check = check_schema(db);
+      if (check.problem == OpenProblem::None) check = load_rows(db, out);
+    } else {
+      check = fail(db, rc);
+    }
+    sqlite3_close(db);
+    if (check.problem != OpenProblem::NotWritable) return check;
+  }
+  return check;
+}
+
+}  // namespace
+
 OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counter) {
   OpenResult out;
   std::error_code ec;
@@ -265,9 +335,15 @@ OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counte
   if (!exists) {
     const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const fs::file_status ps = fs::status(parent, ec);
-    if (!fs::is_directory(ps)) {
+    if (fs::exists(ps) && !fs::is_directory(ps)) {
       out.problem = OpenProblem::CannotCreate;
-      out.reason = fs::exists(ps) ? "its folder's path is taken by a file" : "its folder does not exist";
+      out.reason = "its folder's path is taken by a file";
+      return out;
+    }
+    // The data folder removed while the game runs (or never made) is made again.
+    if (!fs::exists(ps) && !fs::create_directories(parent, ec) && !fs::is_directory(parent)) {
+      out.problem = OpenProblem::CannotCreate;
+      out.reason = "cannot make its folder: " + ec.message();
       return out;
     }
   }
@@ -285,25 +361,37 @@ OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counte
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   Check check;
+  bool loaded = false;  // out.values holds the file's rows
   if (rc != SQLITE_OK) {
     check = fail(db, rc);
     if (!exists) check.problem = OpenProblem::CannotCreate;
-  } else if (sqlite3_db_readonly(db, "main") == 1) {
-    // SQLite falls back to read-only when the file is write-protected; every flush would fail.
-    check = fail("the file is read-only");
   } else {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Closing after a failed check must not write a -wal (perhaps another database's) into
+    // the file or delete it: the file goes aside exactly as it was.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
     if (commit_counter) sqlite3_commit_hook(db, count_commit, commit_counter);
-    if (empty) {
+    const bool read_only = sqlite3_db_readonly(db, "main") == 1;
+    const bool blank = empty || is_blank(db, rc);
+    if (!empty && rc != SQLITE_OK) {
+      check = fail(db, rc);
+    } else if (blank && read_only) {
+      check = {OpenProblem::NotWritable, "the file is read-only"};
+      loaded = true;  // nothing in it to lose
+    } else if (blank) {
       rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) {
         check = fail(db, rc);
-        if (!exists && check.problem == OpenProblem::Unreadable) check.problem = OpenProblem::CannotCreate;
+        if (!exists && check.problem != OpenProblem::InUse) check.problem = OpenProblem::CannotCreate;
       }
-      out.created = check.problem == OpenProblem::None;
-    } else {
+    }
+    if (check.problem == OpenProblem::None) {
       check = check_schema(db);
       if (check.problem == OpenProblem::None) check = load_rows(db, out);
+      loaded = check.problem == OpenProblem::None;
+      // Another copy of the game may have made the file a moment ago: it is made, not loaded.
+      out.created = loaded && blank && out.values.empty();
+      if (loaded && read_only) check = {OpenProblem::NotWritable, "the file is read-only"};
     }
   }
   if (check.problem == OpenProblem::None) {
@@ -325,26 +413,38 @@ OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counte
     if (rc == SQLITE_OK)
       rc = sqlite3_exec(db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
                         nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) check = fail(db, rc);
+    // The rows are read; whatever fails now is about writing.
+    if (rc != SQLITE_OK) check = {OpenProblem::NotWritable, describe(db, rc)};
   }
-  if (check.problem != OpenProblem::None) {
-    sqlite3_close(db);  // accepts null
+  std::unique_ptr<SettingsFile> file;
+  if (check.problem == OpenProblem::None) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    file.reset(new SettingsFile(db, path));
+    db = nullptr;  // the file owns it
+    std::string error;
+    if (!file->prepare_statements(error)) {
+      file.reset();
+      check = {OpenProblem::NotWritable, std::move(error)};
+    }
+  }
+  sqlite3_close(db);  // accepts null
+  if (check.problem == OpenProblem::NotWritable && !loaded) {
+    // An I/O error while reading: read what can be read without writing anything.
     out.values.clear();
     out.skipped_rows = 0;
+    const std::string why = std::move(check.reason);
+    check = read_only_load(path, out);
+    if (check.problem == OpenProblem::None) check = {OpenProblem::NotWritable, why};
+  }
+  if (check.problem != OpenProblem::None) {
+    if (check.problem != OpenProblem::NotWritable) {
+      out.values.clear();
+      out.skipped_rows = 0;
+    }
     out.created = false;
     out.problem = check.problem;
     out.reason = std::move(check.reason);
-    return out;
-  }
-
-  std::unique_ptr<SettingsFile> file(new SettingsFile(db, path));
-  std::string error;
-  if (!file->prepare_statements(error)) {
-    out.values.clear();
-    out.skipped_rows = 0;
-    out.created = false;
-    out.problem = OpenProblem::Unreadable;
-    out.reason = std::move(error);
     return out;
   }
   file->remember_identity();

@@ -35,6 +35,7 @@ enum class OpenProblem {
   Unreadable,    ///< something is there that is not a usable store: move it aside
   InUse,         ///< locked by another program: leave it alone
   CannotCreate,  ///< nothing is there and no file can be made
+  NotWritable,   ///< our store, read (values filled) but not writable now: read-only, disk full, I/O
 };
 
 class SettingsFile;
@@ -42,7 +43,7 @@ class SettingsFile;
 struct OpenResult {
   std::unique_ptr<SettingsFile> file;  ///< set when the path is usable
   bool created = false;                ///< the schema was written just now
-  std::vector<StoredValue> values;     ///< every readable row
+  std::vector<StoredValue> values;     ///< every readable row (also with NotWritable)
   int skipped_rows = 0;                ///< rows with a bad kind, type or range (left in the file)
   OpenProblem problem = OpenProblem::None;
   std::string reason;  ///< short, for a log line, e.g. "file is not a database"
@@ -50,10 +51,14 @@ struct OpenResult {
 
 class SettingsFile {
  public:
-  /// Opens `path`: creates the schema when the file is missing or empty, otherwise checks it is
+  /// Opens `path`: creates the schema when the file is missing, empty or a blank database (no
+  /// tables, application id 0: a first launch killed while creating it), otherwise checks it is
   /// our store (application id, schema version, table, quick_check) and reads every row. Only
-  /// then switches the file to WAL, so a file that fails the checks is left byte-for-byte as it
-  /// was. `commit_counter` (may be null) is incremented on every commit of this connection.
+  /// then switches the file to WAL. The check never checkpoints a -wal into the file, so a file
+  /// that fails it is left byte-for-byte as it was, siblings included. A store that can be read
+  /// but not written (read-only file or folder, full disk, an I/O error) comes back as
+  /// NotWritable with its values. Its folder is made again when it is missing.
+  /// `commit_counter` (may be null) is incremented on every commit of this connection.
   static OpenResult open(const std::filesystem::path& path, std::uint64_t* commit_counter);
 
   ~SettingsFile();

@@ -26,6 +26,7 @@ struct Attached {
   fs::path moved_to;    // where an unreadable file went (Replaced)
   std::string reason;   // why that file was unreadable (Replaced)
   std::string failure;  // why no file could be had (MemoryOnly), phrased for a log line
+  bool not_writable = false;  // the values were read, but the file cannot be written now
 };
 
 Attached attach(const fs::path& path, std::uint64_t* commits) {
@@ -40,6 +41,13 @@ Attached attach(const fs::path& path, std::uint64_t* commits) {
   }
   const std::string where = path.string();
   switch (r.problem) {
+    case OpenProblem::NotWritable:
+      a.values = std::move(r.values);
+      a.skipped_rows = r.skipped_rows;
+      a.origin = SettingsStore::Origin::Loaded;
+      a.not_writable = true;
+      a.failure = where + " can be read but not written (" + r.reason + ")";
+      return a;
     case OpenProblem::InUse:
       a.failure = where + " is in use by another program (" + r.reason + ")";
       return a;
@@ -105,13 +113,17 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
   store->path_ = file;
   Attached a = attach(file, &store->commits_);
   store->origin_ = a.origin;
-  store->keeps_file_ = a.file != nullptr;
+  store->keeps_file_ = a.file != nullptr || a.not_writable;
+  store->failing_ = a.not_writable;
   store->file_ = std::move(a.file);
   for (StoredValue& v : a.values) store->values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
 
   const std::string where = file.string();
   switch (a.origin) {
     case Origin::Loaded:
+      if (a.not_writable)
+        say("settings: " + a.failure + "; the saved values are loaded and kept in memory, but progress "
+            "will not be saved until the file can be written again (retried at every save)");
       if (a.skipped_rows > 0)
         say("settings: ignored " + std::to_string(a.skipped_rows) + " unreadable entries in " +
                   where + "; they read as defaults until written again");
@@ -203,28 +215,42 @@ bool SettingsStore::write_dirty() {
 }
 
 bool SettingsStore::reattach() {
+  if (file_lost_) {
+    // A new file: everything in memory goes to it, and the count in any message is the real one.
+    for (auto& e : values_) {
+      if (!e.second.dirty) {
+        e.second.dirty = true;
+        dirty_.push_back(&e);
+      }
+    }
+  }
   Attached a = attach(path_, &commits_);
   if (!a.file) {
     if (!failing_)
-      say("settings: could not save " + std::to_string(dirty_.size()) + " settings: " +
-                a.failure + "; keeping them to retry");
+      say("settings: could not save " + std::to_string(dirty_.size()) + " settings: " + a.failure +
+          "; keeping them to retry");
     failing_ = true;
     return false;
   }
   file_ = std::move(a.file);
-  // Keys only the file found there knows join memory as they are; everything in memory is
-  // written over it, since this process holds the newest values.
-  for (StoredValue& v : a.values) values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
-  for (auto& e : values_) {
-    if (!e.second.dirty) {
-      e.second.dirty = true;
-      dirty_.push_back(&e);
-    }
+  // What the file holds for keys this process has not changed is the newest there is (another
+  // copy of the game may have saved since): it joins memory. Changed keys are written over it.
+  for (StoredValue& v : a.values) {
+    auto it = values_.find(v.key);
+    if (it == values_.end())
+      values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
+    else if (!it->second.dirty)
+      it->second = Slot{v.kind, v.bits, false};
   }
   const std::size_t count = dirty_.size();
   const bool was_failing = failing_;
-  failing_ = false;  // this is a new file: report its own failure even after earlier ones
+  failing_ = false;  // this is a new connection: report its own failure even after earlier ones
   if (!write_dirty()) return false;
+  if (!file_lost_) {
+    say("settings: saving to " + path_.string() + " works again; saved " + std::to_string(count) + " settings");
+    return true;
+  }
+  file_lost_ = false;
   std::string line = "settings: " + path_.string() + " was removed or replaced while the game ran; ";
   if (!a.moved_to.empty())
     line += "moved the unreadable file found there (" + a.reason + ") to " + a.moved_to.string() + "; ";
@@ -237,7 +263,10 @@ bool SettingsStore::reattach() {
 bool SettingsStore::flush() {
   if (dirty_.empty()) return false;
   // SQLite keeps writing into a removed file without complaint, so check the path first.
-  if (file_ && !file_->still_at_path()) file_.reset();
+  if (file_ && !file_->still_at_path()) {
+    file_.reset();
+    file_lost_ = true;
+  }
   if (!file_) return reattach();
   if (!write_dirty()) return false;
   if (failing_) {

@@ -47,8 +47,10 @@ class SettingsStore {
   static constexpr double kFlushInterval = 1.0;            ///< seconds between flush_if_due flushes
 
   /// Opens (or creates) the store file. Never fails: an unreadable file is moved aside to
-  /// `<file>.broken-N` and a fresh one is made; when no file can be made at all the store runs in
-  /// memory only. Each such case writes one bb::debug_log line.
+  /// `<file>.broken-N` and a fresh one is made; a store that can be read but not written
+  /// (read-only, full disk, an I/O error) is loaded and kept in memory, its writes retried at
+  /// every flush; when no file can be made at all the store runs in memory only. Each such case
+  /// writes one bb::debug_log line.
   static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
 
   /// A store that never touches the disk (headless runs, tools).
@@ -131,6 +133,7 @@ class SettingsStore {
   bool keeps_file_ = false;  ///< has (or lost and retries to get back) a file; false for memory only
   std::uint64_t commits_ = 0;
   bool failing_ = false;  ///< the last flush failed (its line is logged; the next ones stay quiet)
+  bool file_lost_ = false;  ///< the open file was removed or replaced: the next one gets every value
   std::optional<double> last_due_flush_;
 };
 

@@ -68,20 +68,6 @@ TEST(SettingsStoreFlush, FlushIfDueWaitsOneSecondBetweenFlushes) {
   EXPECT_EQ(on_disk("a"), 3);
 }
 
-// Runs `fn` with files limited to `bytes`: writes past that fail as on a full disk.
-template <class Fn>
-void with_file_size_limit(rlim_t bytes, Fn fn) {
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = bytes;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  fn();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, old_handler);
-}
-
 TEST(SettingsStoreFlush, FailedFlushKeepsValuesForTheNextTry) {
   test::TempDir dir;
   const auto file = dir / SettingsStore::kFileName;
@@ -93,7 +79,7 @@ TEST(SettingsStoreFlush, FailedFlushKeepsValuesForTheNextTry) {
   struct stat wal{};
   ASSERT_EQ(::stat(test::sibling(file, "-wal").c_str(), &wal), 0);
   LogCapture log;
-  with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
+  test::with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
     EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->flush());  // still failing: no second line
   });
@@ -131,29 +117,33 @@ TEST(SettingsStoreFlush, RemovedFileIsMadeAgainWithEveryValue) {
   EXPECT_EQ(reopened->get_int("new"), 2);
 }
 
-TEST(SettingsStoreFlush, MissingFolderFailsUntilItIsBack) {
+TEST(SettingsStoreFlush, DeletedDataFolderIsMadeAgainWithEveryValue) {
   test::TempDir dir;
   const auto folder = dir / "data";
   fs::create_directory(folder);
   const auto file = folder / SettingsStore::kFileName;
   auto store = SettingsStore::open(file);
-  store->set_int("old", 1);
+  for (int i = 0; i < 8; ++i) store->set_int("old." + std::to_string(i), i);
   ASSERT_TRUE(store->flush());
   fs::remove_all(folder);
   store->set_int("new", 2);
 
+  // While the folder cannot be made (a file holds its name), every value waits, and the message
+  // counts all nine.
+  test::write_bytes(folder, "in the way");
   LogCapture log;
   EXPECT_FALSE(store->flush());
   EXPECT_FALSE(store->flush());
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.contains("could not save")) << log.lines()[0];
-  EXPECT_EQ(store->get_int("new"), 2);
+  EXPECT_TRUE(log.contains("could not save 9 settings")) << log.lines()[0];
 
-  fs::create_directory(folder);
+  fs::remove(folder);
   EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(log.contains("saved all 9 settings to it again")) << log.lines().back();
   store.reset();
   auto reopened = SettingsStore::open(file);
-  EXPECT_EQ(reopened->get_int("old"), 1);
+  EXPECT_EQ(reopened->origin(), SettingsStore::Origin::Loaded);
+  EXPECT_EQ(reopened->get_int("old.7"), 7);
   EXPECT_EQ(reopened->get_int("new"), 2);
 }
 

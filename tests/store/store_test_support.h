@@ -2,8 +2,10 @@
 // Shared helpers for the settings store tests: a private temporary folder per test and byte-level
 // file access.
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,21 @@ inline void write_bytes(const std::filesystem::path& p, const std::string& bytes
 
 inline std::string sibling(const std::filesystem::path& p, const char* suffix) {
   return p.string() + suffix;
+}
+
+/// Runs `fn` with files limited to `bytes`: writes past that fail as on a full disk. The limit
+/// binds root too, so the full-disk cases run the same everywhere.
+template <class Fn>
+void with_file_size_limit(rlim_t bytes, Fn fn) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  fn();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
 }
 
 }  // namespace bb::test
