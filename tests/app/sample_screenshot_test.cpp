@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/desktop.h"
 #include "app/driver.h"
 #include "app/script.h"
@@ -14,7 +16,8 @@ namespace bb::app {
 namespace {
 
 TEST(SampleScreenshot, PixelsAtKnownPlaces) {
-  const auto dir = std::filesystem::temp_directory_path() / "bb_sample_shot";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("bb_sample_shot_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   Options o;
   o.data_dir = (dir / "data").string();
