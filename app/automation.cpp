@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/autopilot.h"
+#include "app/space_autopilot.h"
 #include "app/key_names.h"
 #include "app/driver.h"
 #include "engine/audio/audio_source.h"
@@ -288,11 +289,18 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
   add("autopilot", [this](const auto& w, std::string& e) {
     if (!want(w, 2, "autopilot on|off", e)) return false;
     if (w[1] != "on" && w[1] != "off") return e = "autopilot needs on or off, not \"" + w[1] + "\"", false;
+    // The space mode has a pilot of its own; the one of the scene open now plays.
+    if (driver_.engine().scene_name() == "space") {
+      if (!space_pilot_) space_pilot_ = std::make_unique<SpaceAutopilot>(driver_);
+      if (w[1] == "on") space_pilot_->attach();
+      space_pilot_->set_enabled(w[1] == "on");
+      return true;
+    }
     if (!autopilot_) {
       if (w[1] == "off") return true;
       autopilot_ = std::make_unique<Autopilot>(driver_);
-      autopilot_->attach();
     }
+    if (w[1] == "on") autopilot_->attach();
     autopilot_->set_enabled(w[1] == "on");
     return true;
   });

@@ -16,6 +16,7 @@ class UiSystem;
 namespace bb::app {
 
 class Autopilot;
+class SpaceAutopilot;
 class Driver;
 
 /// Executes automation commands against a running game (docs/automation.md).
@@ -47,6 +48,7 @@ class Automation {
   std::ostream& out_;
   std::map<std::string, Handler> commands_;
   std::unique_ptr<Autopilot> autopilot_;  // made at the first "autopilot on"
+  std::unique_ptr<SpaceAutopilot> space_pilot_;  // the same, in the scene "space"
   bool quit_ = false;
 };
 

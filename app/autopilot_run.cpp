@@ -8,35 +8,13 @@
 #include <string>
 
 #include "app/autopilot.h"
+#include "app/scratch_folder.h"
 #include "app/driver.h"
 #include "engine/core/engine.h"
 #include "engine/store/settings_store.h"
 #include "game/run/settings_keys.h"
 
 namespace bb::app {
-
-namespace {
-
-// A settings folder of its own for one run, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "blockbeat-autopilot-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 AutopilotResult play_autopilot_run(const Options& options, std::unique_ptr<Platform> platform) {
   AutopilotResult result;

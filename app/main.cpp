@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/autopilot_run.h"
+#include "app/space_autopilot_run.h"
 #include "app/desktop.h"
 #include "app/driver.h"
 #include "app/options.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.autopilot && !options.script && options.scene == "space")
+    return run_space_autopilot(options, std::move(platform), std::cout);
   if (options.autopilot && !options.script) return run_autopilot(options, std::move(platform), std::cout);
 
   Driver driver(options, std::move(platform));

@@ -5,6 +5,7 @@
 #include "content/main/ui_kit.h"
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_link.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -118,6 +119,9 @@ void build_options(Scene& scene, Object& menu) {
   ui::caption(scene, sound, "SfxON", "SOUND ON", 22, ui::kPurple);
   ui::caption(scene, sound, "SfxOFF", "SOUND OFF", 22, {0.55f, 0.5f, 0.65f, 1}).object().set_active(false);
   ui::button(scene, "Graphics Button", options, option_slot(2, 0), "GRAPHICS", ui::kMagenta, kManager, "Graphics");
+  // The way into the 2D space mode, a scene of its own.
+  ui::button(scene, "Space", options, option_slot(2, 1), "SPACE", ui::kCyan, "Space", "Load")
+      .add<SceneLink>("space");
 }
 
 void build_tutorial(Scene& scene, Object& menu) {
