@@ -118,7 +118,11 @@ void build_options(Scene& scene, Object& menu) {
   sound.add<Button>(kManager, "Sfx");
   ui::caption(scene, sound, "SfxON", "SOUND ON", 22, ui::kPurple);
   ui::caption(scene, sound, "SfxOFF", "SOUND OFF", 22, {0.55f, 0.5f, 0.65f, 1}).object().set_active(false);
-  ui::button(scene, "Graphics Button", options, option_slot(2, 0), "GRAPHICS", ui::kMagenta, kManager, "Graphics");
+  // The graphics control says which mode is on ("GRAPHICS HIGH" or "GRAPHICS LOW", set by the game
+  // manager), in a size that fits the longer caption.
+  Object& graphics = ui::button(scene, "Graphics Button", options, option_slot(2, 0), "GRAPHICS HIGH", ui::kMagenta,
+                                kManager, "Graphics");
+  if (Text* label = graphics.child("Label")->get<Text>()) label->font_size = 18;
   // The way into the 2D space mode, a scene of its own.
   ui::button(scene, "Space", options, option_slot(2, 1), "SPACE", ui::kCyan, "Space", "Load")
       .add<SceneLink>("space");

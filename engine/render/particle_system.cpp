@@ -24,6 +24,12 @@ void ParticleSystem::joined() {
 }
 
 void ParticleSystem::spawn(int count, Random& rng) {
+  if (count <= 0) return;
+  if (const float share = render_system() ? render_system()->particle_share() : 1.0f; share < 1.0f) {
+    state_.share_carry += static_cast<float>(count) * share;
+    count = static_cast<int>(state_.share_carry);
+    state_.share_carry -= static_cast<float>(count);
+  }
   int room = std::max(0, max_particles - live_count());
   count = std::min(count, room);
   if (count <= 0 || !finite_positive(start_lifetime)) return;

@@ -6,7 +6,8 @@
 // of start_speed in a random direction within spread_degrees of the object's forward (+z) axis
 // (180: every direction), falls by gravity_modifier x 9.81 units/s², fades out over its lifetime
 // and then dies. Directions come from the render system's own generator, seeded from the engine's
-// seed, never from the game's. With no render system the component is inert.
+// seed, never from the game's. With no render system the component is inert. At low drawing quality
+// only the render system's particle share of what is emitted is made (the rest is skipped evenly).
 
 #include <vector>
 
@@ -68,6 +69,7 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     State& operator=(const State&) { return *this; }
     std::vector<Live> live;
     float carry = 0;  // fractional particles owed by rate_over_time
+    float share_carry = 0;  // fractional particles owed at a reduced particle share
   };
   void spawn(int count, Random& rng);
 

@@ -43,6 +43,7 @@ Pose rule_state_pose(const Object& o, const Time& time) {
 
 RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
   if (!renderer_) renderer_ = std::make_unique<NullRenderer>();
+  quality_ = renderer_->quality();
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -55,6 +56,11 @@ int RenderSystem::add_overlay_source(OverlaySource source) {
 
 void RenderSystem::remove_overlay_source(int handle) {
   std::erase_if(sources_, [handle](const Source& s) { return s.handle == handle; });
+}
+
+void RenderSystem::set_quality(Quality q) {
+  quality_ = q;
+  renderer_->set_quality(q);
 }
 
 bool RenderSystem::screenshot(const std::string& path) { return renderer_->screenshot(path); }
@@ -225,6 +231,7 @@ void RenderSystem::render_phase(Engine& engine) {
 void RenderSystem::shutdown(Engine&) {
   // Uploaded meshes and textures belong to the window's GL context, which goes before the engine.
   renderer_ = std::make_unique<NullRenderer>();
+  renderer_->set_quality(quality_);
 }
 
 }  // namespace bb

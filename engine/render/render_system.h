@@ -77,6 +77,13 @@ class RenderSystem final : public System {
   /// Wall-clock seconds the last render phase spent building its frame (before any GL call).
   double last_build_seconds() const { return build_seconds_; }
   Renderer& renderer() { return *renderer_; }
+  /// The drawing quality: the renderer's (Low: no bloom passes) and the particles' share (Low: half
+  /// of what each particle system emits). High by default.
+  void set_quality(Quality q);
+  Quality quality() const { return quality_; }
+  /// The share of emitted particles that are made at this quality (1 high, 0.5 low).
+  float particle_share() const { return quality_ == Quality::Low ? kLowParticleShare : 1.0f; }
+  static constexpr float kLowParticleShare = 0.5f;
 
   /// Fills `frame` from the scene as the render phase does, without simulating or drawing.
   void build_frame(Engine& engine, Frame& frame);
@@ -147,6 +154,7 @@ class RenderSystem final : public System {
   long state_frame_ = -1;     // the rules' frame it was taken after
   float draw_fraction_ = 1;   // of the drawn frame being built
   double build_seconds_ = 0;
+  Quality quality_ = Quality::High;
 };
 
 /// An object's world pose as the rules left it, moved back along the last physics step by the part

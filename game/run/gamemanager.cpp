@@ -16,6 +16,7 @@
 #include "game/player/player_movement.h"
 #include "game/player/player_power.h"
 #include "game/run/counters.h"
+#include "game/run/graphics_quality.h"
 #include "game/run/settings.h"
 #include "game/run/settings_keys.h"
 #include "game/run/tutorial.h"
@@ -267,6 +268,7 @@ void gamemanager::apply_sound_setting() {
 void gamemanager::apply_graphics_setting() {
   // The stored choice holds across reloads and launches ("Graphics" non-zero: low quality).
   const bool low = settings(*this).get_int(keys::Graphics) != 0;
+  show_graphics_quality(scene(), low);
   if (Object* rich = scene().get(CubesFx)) rich->set_active(!low);
   if (Object* plain = scene().get(Cubes2DFx)) plain->set_active(low);
 }
@@ -280,12 +282,14 @@ void gamemanager::Graphics() {
 
 void gamemanager::GraphicsLow() {
   settings(*this).set_int(keys::Graphics, 1);
+  show_graphics_quality(scene(), true);
   set_active(CubesFx, false);
   set_active(Cubes2DFx, true);
 }
 
 void gamemanager::GraphicsHigh() {
   settings(*this).set_int(keys::Graphics, 0);
+  show_graphics_quality(scene(), false);
   set_active(CubesFx, true);
   set_active(Cubes2DFx, false);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/text.h"
 #include "tests/game_run/game_fixture.h"
 
@@ -108,19 +109,29 @@ TEST(MenuControls, TheSoundSwitchMutesEverythingAndShowsItsState) {
   EXPECT_FALSE(g.engine().system<AudioSystem>()->muted());
 }
 
+// The renderer's quality and what the graphics control says.
+void expect_graphics(Game& g, Quality quality, const char* caption) {
+  EXPECT_EQ(g.engine().system<RenderSystem>()->quality(), quality);
+  EXPECT_EQ(g.engine().system<RenderSystem>()->renderer().quality(), quality);
+  EXPECT_EQ(g.find("Graphics Button")->child("Label")->get<Text>()->text(), caption);
+}
+
 TEST(MenuControls, TwoGraphicsTogglesRestoreTheFirstQuality) {
   Game g({{"Tutorial", SettingsStore::Kind::Int, 1, 1}});
   g.frames(1);
   EXPECT_TRUE(g.find_any("Cubes Fx")->active());
   EXPECT_FALSE(g.find_any("Cubes 2D Fx")->active());
+  expect_graphics(g, Quality::High, "GRAPHICS HIGH");
   ASSERT_TRUE(g.tap("Graphics Button"));
   EXPECT_EQ(g.get("Graphics"), 1);
   EXPECT_FALSE(g.find_any("Cubes Fx")->active());
   EXPECT_TRUE(g.find_any("Cubes 2D Fx")->active());
+  expect_graphics(g, Quality::Low, "GRAPHICS LOW");
   ASSERT_TRUE(g.tap("Graphics Button"));
   EXPECT_EQ(g.get("Graphics"), 0);
   EXPECT_TRUE(g.find_any("Cubes Fx")->active());
   EXPECT_FALSE(g.find_any("Cubes 2D Fx")->active());
+  expect_graphics(g, Quality::High, "GRAPHICS HIGH");
 }
 
 TEST(MenuControls, TheGraphicsChoiceHoldsAcrossReloads) {
@@ -132,6 +143,7 @@ TEST(MenuControls, TheGraphicsChoiceHoldsAcrossReloads) {
   g.frames(1);
   EXPECT_FALSE(g.find_any("Cubes Fx")->active());
   EXPECT_TRUE(g.find_any("Cubes 2D Fx")->active());
+  expect_graphics(g, Quality::Low, "GRAPHICS LOW");
   ASSERT_TRUE(g.call("Main Camera", "Graphics"));  // and back to high
   EXPECT_TRUE(g.find_any("Cubes Fx")->active());
   EXPECT_EQ(g.get("Graphics"), 0);

@@ -121,6 +121,22 @@ TEST(ParticleSystemEmission, EmitBurstsRateEmitsOverFrameTimeAndEmissionOffStops
   EXPECT_EQ(p.ps->live_count(), 10);
 }
 
+TEST(ParticleSystemEmission, LowQualityMakesHalfOfBurstsAndOfTheRate) {
+  Sparks p = sparks(1, 60);
+  render(*p.engine).set_quality(Quality::Low);
+  EXPECT_EQ(render(*p.engine).renderer().quality(), Quality::Low);
+  frames(*p.engine, 60);  // one second at 60 a second: half of 60, one particle at a time
+  EXPECT_NEAR(p.ps->live_count(), 30, 1);
+  p.ps->set_emission(false);
+  const int before = p.ps->live_count();
+  p.ps->emit(40);
+  for (int i = 0; i < 10; ++i) p.ps->emit(1);  // single particles are halved evenly, not rounded up
+  EXPECT_EQ(p.ps->live_count(), before + 25);
+  render(*p.engine).set_quality(Quality::High);
+  p.ps->emit(10);
+  EXPECT_EQ(p.ps->live_count(), before + 35);
+}
+
 TEST(ParticleSystemEmission, StartSettingsReachTheFrameAndPlayOnEnableBursts) {
   Sparks p = sparks();
   p.ps->set_start_color({1, 0.5f, 0.2f, 0.8f});
