@@ -6,6 +6,7 @@
 #include "content/main/gui_content.h"
 #include "content/main/menu_content.h"
 #include "content/main/player_content.h"
+#include "content/main/specials_content.h"
 #include "content/main/practice_content.h"
 #include "content/main/track_content.h"
 #include "content/main/world_content.h"
@@ -118,6 +119,7 @@ Object* find_any(Scene& scene, std::string_view name) {
 void install_main(Engine& engine) {
   synth::install_sounds(engine.resources());
   install_track_templates(engine);
+  install_special_templates(engine);
   // Desktop keys of the virtual buttons the interface offers (the player's own keys are bound
   // with the player).
   if (Input* input = engine.system<Input>()) {

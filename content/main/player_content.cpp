@@ -1,5 +1,7 @@
 #include "content/main/player_content.h"
 
+#include "content/main/skin_faces.h"
+#include "content/main/specials_content.h"
 #include "content/main/track_layout.h"
 #include "content/main/track_look.h"
 #include "engine/core/engine.h"
@@ -51,11 +53,11 @@ void build_player(Scene& scene) {
   rb.set_constraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
                      RigidbodyConstraints::FreezeRotation);
   player.add<BoxCollider>(Vec3{kPlayerSize, kPlayerSize, kPlayerSize});
-  player.add<MeshRenderer>(share(meshes::box(Vec3::one() * kPlayerSize)), looks::player_body());
+  player.add<MeshRenderer>(share(meshes::box(Vec3::one() * kPlayerSize)), skin_material());
   auto& move = player.add<game::PlayerMovement>();
   move.force = kJumpForce;
   move.set_enabled(false);  // the run start switches it on
-  player.add<game::TexAnimHandler>();  // the skin handler: shows the skin, publishes its special
+  give_faces(player.add<game::TexAnimHandler>());  // the skin handler: shows the skin, publishes its special
 
   Object& shield = *scene.create("Shield", &player);
   SpriteRenderer& s = shield.add<SpriteRenderer>();

@@ -5,6 +5,7 @@
 
 #include "content/main/extreme_track.h"
 #include "content/main/level_track.h"
+#include "content/main/specials_content.h"
 #include "content/main/track_layout.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -223,25 +224,6 @@ void level_markers(Scene& scene) {
   }
 }
 
-// The beam special's body, its particles and its far end.
-ObjectId beam(Scene& scene) {
-  Object& fx = *scene.create("BeamFx");
-  fx.set_position({-1.1f, 0.5f, 2});
-  fx.set_rotation(Quat::euler(0, 90, 0));
-  sparks(fx, kMagenta, 25, 80, 0.6f, 0.15f, 4).set_emission(false);
-
-  Object& ray = *scene.create("Beam");
-  ray.set_tag("Spike");
-  ray.set_position({8, 0.5f, 2});
-  ray.add<AudioSource>().set_loop(true);
-  sparks(ray, kMagenta, 2, 40, 0.4f, 0.2f, 180);
-  ray.add<BoxCollider>(Vec3{18, 0.6f, 1}).set_is_trigger(true);
-  Object& target = *scene.create("Target", &ray);
-  target.set_local_position({9, 0, 0});
-  ray.set_active(false);
-  return ray.id();
-}
-
 }  // namespace
 
 WorldRefs build_world(Scene& scene) {
@@ -252,7 +234,7 @@ WorldRefs build_world(Scene& scene) {
   refs.cubes_2d_fx = plain_effects(scene);
   run_effects(scene);
   level_markers(scene);
-  refs.beam_power = beam(scene);
+  refs.beam_power = build_beam(scene);
   return refs;
 }
 

@@ -367,6 +367,30 @@ std::shared_ptr<AudioClip> ring(std::string_view name) {
   return finish(name, std::move(b), 0.7f);
 }
 
+// The beam's hum, made to loop: a band-limited buzz at 110 Hz with a 6 Hz throb, one second of
+// whole cycles of both so the loop point does not click.
+std::shared_ptr<AudioClip> beam_hum(std::string_view name) {
+  Buf b = buffer(1.0);
+  constexpr float kTwoPi = 6.2831853f;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = seconds_at(i);
+    float v = 0.0f;
+    for (int k = 1; k <= 12; ++k) v += std::sin(kTwoPi * 110.0f * static_cast<float>(k) * t) / static_cast<float>(k);
+    v += 0.6f * std::sin(kTwoPi * 55.0f * t);
+    b[i] = v * (0.7f + 0.3f * std::sin(kTwoPi * 6.0f * t));
+  }
+  // No fades: the loop is seamless by construction.
+  float top = 0.0f;
+  for (float v : b) top = std::max(top, std::fabs(v));
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(name);
+  clip->sample_rate = kRate;
+  clip->channels = 1;
+  clip->samples.resize(b.size());
+  for (size_t i = 0; i < b.size(); ++i) clip->samples[i] = static_cast<int16_t>(b[i] / top * 0.5f * 32767.0f);
+  return clip;
+}
+
 struct SoundEntry {
   std::string_view name;
   std::shared_ptr<AudioClip> (*make)(std::string_view);
@@ -381,7 +405,7 @@ constexpr SoundEntry kSounds[] = {
     // Plain names for the same effects, and a few more.
     {"Boost", boost},         {"Click", button_tap},        {"Coin", point_8bit},
     {"Laser", shot},          {"Gravity", gravity},         {"Explode", explode},
-    {"Ring", ring},
+    {"Ring", ring},           {"BeamHum", beam_hum},
 };
 
 constexpr std::array<std::string_view, std::size(kSounds)> kNames = [] {

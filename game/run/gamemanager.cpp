@@ -94,7 +94,11 @@ void gamemanager::on_frame() {
   space_restart();
   pause_toggle();
   end_of_run();
-  // TODO(in-run controls): shots, eye clones, held specials, recharge check and lane pull follow.
+  const bool on = run_on();
+  shot_special(on);
+  eye_clones(on);
+  held_specials(on);
+  lane_pull();
 }
 
 void gamemanager::space_restart() {
@@ -224,10 +228,6 @@ void gamemanager::Home() {
 }
 
 void gamemanager::Continue() { time().scale = 1; }
-
-void gamemanager::Shoot() {
-  // TODO(in-run controls): the shot of the shooting special.
-}
 
 // --- menu controls ----------------------------------------------------------------------------
 

@@ -33,7 +33,9 @@ class gamemanager : public BehaviourOf<gamemanager> {
   bool yieldSlowMo = false;  ///< slow motion is ready (set at creation)
   ObjectId BeamPower{};      ///< the beam object
   bool refillBeam = true;    ///< the beam and shield may be used
-  ObjectId Ufo{};            ///< the UFO the UFO special calls
+  /// The UFO of the UFO special, inactive until called: the held "Special" activates it and
+  /// removes "Power Bar"; its own behaviour takes the character from there.
+  ObjectId Ufo{};
   ObjectId MobileControls{}; ///< the on-screen run controls
 
   // Operations bound to scene controls.
@@ -55,8 +57,27 @@ class gamemanager : public BehaviourOf<gamemanager> {
   void Graphics();
   void GraphicsLow();
   void GraphicsHigh();
-  /// Fires one shot (comes with the in-run controls).
+  /// Fires one shot of the shooting special; it checks nothing itself.
   void Shoot();
+
+  // The specials' tuning.
+  static constexpr float kShotCost = 0.32f;        ///< power bar spent by a shot
+  static constexpr float kShotNeeds = 0.2f;        ///< a shot needs the bar above this
+  static constexpr float kShotForce = 400;         ///< continuous force for one step, camera right
+  static constexpr float kShotRecoil = 0.3f;       ///< the character steps back this far
+  static constexpr float kShotPause = 0.1f;        ///< one shot per 0.1 s
+  static constexpr int kEyeClones = 5;
+  static constexpr float kEyeNeeds = 0.95f;        ///< eye clones need the bar above this
+  static constexpr float kEyeReady = 0.99f;        ///< the eye bar shows ready from here
+  static constexpr float kRechargeBelow = 0.25f;   ///< beam and shield rest 3 s below this
+  static constexpr float kRestSeconds = 3.0f;      ///< FillBeam and SlowMoYield
+  static constexpr float kShieldCost = 0.02f;      ///< per frame of a raised shield
+  static constexpr float kShieldFade = 10.0f;      ///< the shield's alpha approach rate
+  static constexpr float kSlowMoBelow = 0.1f;      ///< slow motion rests below this
+  static constexpr float kSlowMoScale = 0.5f;      ///< the time scale while it is held
+  static constexpr float kSlowMoDrain = 0.35f;     ///< bar per second of real time while held
+  static constexpr float kLaneX = -1.1f;           ///< the lane pull acts left of this
+  static constexpr float kLanePull = 2.4f;         ///< its approach rate
 
   // Operations run on the schedules.
   void AddPoint();
@@ -76,6 +97,20 @@ class gamemanager : public BehaviourOf<gamemanager> {
 
   // In-run controls (gamemanager_in_run.cpp), in frame order.
   void pause_toggle();
+  void shot_special(bool run_on);
+  void eye_clones(bool run_on);
+  void held_specials(bool run_on);
+  void slow_motion(bool run_on);
+  void beam_special(bool run_on);
+  void shield_special(bool run_on);
+  void ufo_call(bool run_on);
+  void recharge_check();
+  void lane_pull();
+  bool run_on();
+  Sequence EnableShoot();
+  Sequence FillBeam();
+  Sequence SlowMoYield();
+  bool slowing_ = false;  ///< the slow-motion special set the time scale in the last frame
   void start_music(int level);
   void apply_sound_setting();
   void apply_graphics_setting();
