@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/main/enemy_content.h"
 #include "content/main/gui_content.h"
 #include "content/main/menu_content.h"
 #include "content/main/player_content.h"
@@ -149,6 +150,7 @@ void build_main_scene(Scene& scene) {
   if (Object* ufo = find_any(scene, "UFO Plane")) manager.Ufo = ufo->id();
 
   manager.MobileControls = build_gui(scene);
+  build_heart(scene);
   build_menu(scene);
   build_practice(scene);
 }

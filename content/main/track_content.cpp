@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "content/main/enemy_content.h"
 #include "content/main/player_content.h"
 #include "content/main/track_layout.h"
 #include "content/main/track_look.h"
+#include "content/main/track_parts.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/physics/components.h"
@@ -19,38 +21,35 @@
 namespace bb::content {
 
 using namespace layout;
+using namespace parts;
 
 namespace {
 
-// --- pieces of pieces ---------------------------------------------------------------------------
-
-// A body that the track carries: kinematic (it floats) or dynamic (it falls onto the blocks).
-Rigidbody& carried_body(Object& o, bool falls) {
-  Rigidbody& rb = o.add<Rigidbody>();
-  rb.set_use_gravity(falls);
-  rb.set_is_kinematic(!falls);
-  if (falls) rb.set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
-  o.add<game::Forwardpush>().forwardMovementSpeed = -kTrackSpeed;
-  return rb;
-}
-
-BoxCollider& box(Object& o, Vec3 size, Vec3 center = {}, bool trigger = false) {
-  BoxCollider& c = o.add<BoxCollider>(size, center);
-  c.set_is_trigger(trigger);
-  return c;
-}
-
-// The lifetime: started by the spawner (`started` false) or at creation.
-void lifetime(Object& o, float seconds, bool started) {
-  auto& life = o.add<game::DestroyObjectSec>();
-  life.time = seconds;
-  life.set_enabled(started);
-}
-
 // --- floor blocks -------------------------------------------------------------------------------
 
+// Under the ceiling, a wall stands on the block that only the character running upside down on
+// the ceiling clears: a single jump does not reach its top and a double jump cannot stay over it
+// for its length. A solid piece tagged "Cubes2" (a unit box scaled to it, so its height is its
+// y scale): running into it is a crash.
+void ceiling_wall(Object& block, float height) {
+  Object& wall = *block.scene().create("Wall", &block);
+  wall.set_tag("Cubes2");
+  const float h = kWallTop - kRaisedTop;
+  wall.set_local_position({kWallStart + kWallLength / 2, height / 2 + h / 2, 0});
+  wall.set_local_scale({kWallLength, h, kBlockDepth * 0.6f});
+  box(wall, Vec3::one());
+  wall.add<MeshRenderer>(share(meshes::box()), looks::glow({1.0f, 0.16f, 0.32f, 1}, 1.5f));
+}
+
+// Scoring steps part-way along a plain block.
+void add_steps(Object& block) {
+  Object& steps = *block.scene().create("CubeSteps", &block);
+  steps.set_local_position({kStepsAt, 0, 0});
+  scoring_steps(steps, kGroundTop - kGroundHeight / 2);
+}
+
 // A floor block from its spawn x to +kBlockLength, `height` tall around its centre.
-void floor_block(Object& root, float height, const Material& look, bool raised, bool ceiling) {
+void floor_block(Object& root, float height, const Material& look, bool raised, bool ceiling, bool steps) {
   root.set_tag("Floor");
   carried_body(root, false);
   const Vec3 size{kBlockLength, height, kBlockDepth};
@@ -72,6 +71,8 @@ void floor_block(Object& root, float height, const Material& look, bool raised, 
   root.add<MeshRenderer>(share(std::move(m)), look);
   root.add<game::ObstacleCube>();
   lifetime(root, kBlockLife, false);
+  if (ceiling) ceiling_wall(root, height);
+  if (!raised && !ceiling && steps) add_steps(root);
 
   if (raised) {
     // Running into the face of a raised block is a crash; its top edge forgives a late jump.
@@ -211,17 +212,14 @@ void row_of_gates(Object& root) {
 
 // --- effects ------------------------------------------------------------------------------------
 
-void burst(Object& root, Color c, int count, float speed, float size, float life) {
-  ParticleSystem& p = root.add<ParticleSystem>();
-  p.start_color = c;
-  p.play_on_enable = count;
-  p.rate_over_time = 0;
-  p.set_emission(false);
-  p.start_speed = speed;
-  p.start_size = size;
-  p.start_lifetime = life;
-  p.gravity_modifier = 0.4f;
-  lifetime(root, life + 0.2f, true);
+// "CrashParticles": a magenta burst. Its child "Obstacle" (off unless a diving drone switches it
+// on) makes the burst hurt for as long as it lasts.
+void crash_particles(Object& root) {
+  burst(root, looks::kMagenta, 70, 6, 0.16f, 1.0f);
+  Object& hurt = *root.scene().create("Obstacle", &root);
+  hurt.set_tag("Obstacle");
+  box(hurt, {0.6f, 0.6f, 1.0f}, {}, true);
+  hurt.set_active(false);
 }
 
 // "CubeOutline": a glowing square that grows and fades where the character touched a block.
@@ -266,7 +264,7 @@ void spawner_holder(Scene& scene) {
 void start_block(Scene& scene) {
   Object& block = *scene.create("MusicCube(Clone)");
   block.set_position({kPlayerHomeX - 20, -2, kTrackZ});
-  floor_block(block, kGroundHeight, looks::ground(), false, false);
+  floor_block(block, kGroundHeight, looks::ground(), false, false, false);
   block.get<game::Forwardpush>()->set_enabled(false);
 }
 
@@ -297,20 +295,21 @@ void install_track_templates(Engine& engine) {
   r.add<Material>("neonPurp", [] { return std::make_shared<Material>(looks::neon_purple()); });
   r.add<Material>("TurnOn", [] { return std::make_shared<Material>(looks::turned_on()); });
 
-  r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false); });
-  r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false); });
-  r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true); });
+  r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false, true); });
+  r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false, false); });
+  r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true, false); });
   r.add_template("Piramid3D", pyramid);
   r.add_template("Circle3D", ring);
   r.add_template("Lazer", laser);
   r.add_template("Row1", row_of_hurdles);
   r.add_template("Row2", row_of_gates);
 
-  r.add_template("CrashParticles", [](Object& o) { burst(o, looks::kMagenta, 70, 6, 0.16f, 1.0f); });
+  r.add_template("CrashParticles", crash_particles);
   r.add_template("ExplodeFx", [](Object& o) { burst(o, looks::kCyan, 50, 7, 0.14f, 0.8f); });
   r.add_template("CircleParticles", [](Object& o) { burst(o, looks::kGold, 36, 4, 0.12f, 0.6f); });
   r.add_template("CubeOutline", cube_outline);
 
+  install_enemy_templates(engine);
   install_player_input(engine);
 }
 

@@ -77,6 +77,11 @@ Material ceiling() {
   return tiled(t, 1.5f);
 }
 
+Material step() {
+  static const TextureRef t = tile(kGold);
+  return tiled(t, 1.6f);
+}
+
 Material laser() {
   // Kept under the bloom's threshold of white: a saturated red that still reads as a bar.
   Material m = glow({1, 0.1f, 0.25f, 1}, 1.1f);

@@ -30,6 +30,8 @@ Material turned_on();
 Material ground();
 Material raised();
 Material ceiling();
+/// Scoring steps ("Cubes"): gold tiles.
+Material step();
 /// Laser light: additive, self-lit red.
 Material laser();
 /// The character's body.

@@ -46,6 +46,10 @@ constexpr float kBoostSeconds = 0.3f;
 constexpr float kDropKillSeconds = 1.1f;
 constexpr float kExtraLifeLift = 100.0f;     // upward force after an obstacle spent the extra life
 constexpr float kBeamLift = 3000.0f * 10.0f; // times the step: the UFO beam's pull
+// A touch is a landing when its normal points against gravity, or when it is this far on
+// gravity's side of the character's centre (an edge caught from the side near the feet).
+constexpr float kLandingNormal = 0.5f;
+constexpr float kLandingDepth = 0.2f;
 
 // One row of the gravity-switch slow motion: an optional "GravitySwitch" write, the time scale,
 // then a wait in game seconds.
@@ -205,7 +209,8 @@ void PlayerMovement::on_contact(const Contact& contact) {
   }
 
   // 2. Landing on a floor block: the jumps come back; blocks other than the ground light up.
-  if (other.tag() == "Floor") {
+  // Only a touch on the side gravity pulls toward is a landing: a head bump gives nothing back.
+  if (other.tag() == "Floor" && lands_on(contact)) {
     doubleJump = 0;
     Grounded = true;
     if (other.name() != "MusicCube(Clone)") require(other.get<ObstacleCube>()).TurnOn();
@@ -375,6 +380,12 @@ void PlayerMovement::lose_this_body() {
     make_copy(scene(), "CrashParticles", object().position(), object().rotation());
     scene().destroy(object());
   }
+}
+
+bool PlayerMovement::lands_on(const Contact& contact) {
+  const float side = gravityReversed ? -1.0f : 1.0f;
+  const float below_centre = (object().position().y - contact.point.y) * side;
+  return contact.normal.y * side > kLandingNormal || below_centre > kLandingDepth;
 }
 
 bool PlayerMovement::is_eye_clone() { return object().root().name() == "EyeClone(Clone)"; }

@@ -45,6 +45,8 @@ class PlayerMovement : public BehaviourOf<PlayerMovement> {
   Sequence DisableDropKill();
 
   bool is_eye_clone();
+  /// The touch is on the side gravity pulls toward (the floor, or the ceiling while reversed).
+  bool lands_on(const Contact& contact);
   void shatter(Object& other, bool destroy_other);
   void spend_extra_life(Object* other_to_destroy, bool trigger_form);
   void lose_this_body();

@@ -62,13 +62,13 @@ void ObstacleCube::on_trigger(const Contact& contact) {
     require(require(find("Score Points")).get<ScoreUpdate>()).set_enabled(false);
   }
 
+  // The ring that ends the run bursts where it is, in view behind the character.
+  make_copy(scene(), "CrashParticles", object().position(), object().rotation());
   Object* player = find("Player");
-  if (player) {
-    make_copy(scene(), "CrashParticles", player->position(), player->rotation());
-  }
-  // Each removal stands on its own: a missing player leaves the rest to do.
-  if (player) scene().destroy(*player);
-  if (Object* back = find("BackRemover")) scene().destroy(*back);
+  if (player) make_copy(scene(), "CrashParticles", player->position(), player->rotation());
+  // Without "Player" the ending stops here, as every handler does at a missing object.
+  scene().destroy(require(player));
+  scene().destroy(require(find("BackRemover")));
   scene().destroy(object());
 }
 
