@@ -34,6 +34,16 @@ constexpr float kRingInset = 0.12f;
 // A block whose top is at most this far above the character's feet lifts it (the forgiving edge).
 constexpr float kStepUp = 0.3f;
 constexpr float kLookAhead = 32;        // pieces farther than this ahead are ignored
+// Robots hop now and then (about 0.3 high): their box is taken this much taller.
+constexpr float kRobotHop = 0.35f;
+// Drones, once set off: how fast they speed up (a push every frame, a little over 1.2 times the
+// force per second for their mass of 1, less gravity going up), by their pose.
+constexpr float kDroneRise = 520, kDroneDive = 540, kDroneShot = 3600;
+constexpr float kDroneReach = 2.0f, kDroneShotReach = 3.8f;
+// The gravity switch: made when a wall under a ceiling is this near, undone once it has passed.
+constexpr float kSwitchAhead = 6.0f;
+constexpr float kRoofAhead = 4.0f;      // the ceiling must go on at least this far to switch up
+constexpr int kSwitchSettle = 20;       // frames between switches
 
 std::uint64_t key(const Object& o) {
   return (static_cast<std::uint64_t>(o.id().index) << 32) | o.id().generation;
@@ -59,9 +69,11 @@ Autopilot::Box world_box(Object& o, const BoxCollider& c, const Rigidbody* body)
 }
 
 
-bool overlaps(const Autopilot::Box& b, float t, float x0, float x1, float y0, float y1) {
-  return b.x0 + b.vx * t < x1 && b.x1 + b.vx * t > x0 && b.y0 < y1 && b.y1 > y0;
+bool overlaps(const Autopilot::Box& b, float x0, float x1, float y0, float y1) {
+  return b.x0 < x1 && b.x1 > x0 && b.y0 < y1 && b.y1 > y0;
 }
+
+bool named(const Object& o, const char* name) { return o.name() == name; }
 
 bool is_ring(const Object& o) { return o.name() == "Circle3D(Clone)" || o.name() == "Circle3D"; }
 
@@ -82,7 +94,12 @@ void Autopilot::before_frame() {
     input.queue_pointer(false, input.pointer_position());
     release_pending_ = false;
   }
+  if (gravity_release_pending_) {
+    input.queue_button("GravitySwitch", false);
+    gravity_release_pending_ = false;
+  }
   ++since_press_;
+  ++since_switch_;
 
   View view;
   if (!look(view)) return;
@@ -91,8 +108,10 @@ void Autopilot::before_frame() {
   view.frame = driver_.engine().time().frame_delta;
   if (view.frame <= 0) return;  // paused
 
-  // Back on a floor block: both jumps are there again.
-  if (since_press_ > 8 && standing(view)) jumps_left_ = 2;
+  // Back on a floor block: both jumps are there again (a scoring block gives nothing back).
+  bool resets = false;
+  if (since_press_ > 8 && standing(view, &resets) && resets) jumps_left_ = 2;
+  if (steer_gravity(view)) return;
   if (trace_ && jumps_left_ <= 0)
     *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
   // A jump shows only from the physics step after the press: plan again once it is under way.
@@ -141,12 +160,69 @@ void Autopilot::before_frame() {
   if (plan == 0) press_jump();
 }
 
-bool Autopilot::standing(const View& v) {
+bool Autopilot::standing(const View& v, bool* resets) {
   if (std::fabs(v.vy) > 1.0f) return false;  // a hard landing sinks in a little and comes back up slowly
   const float feet = v.py - v.half;
   for (const Box& f : v.floors)
-    if (f.x0 < v.px + v.half && f.x1 > v.px - v.half && std::fabs(f.y1 - feet) < 0.12f) return true;
+    if (f.x0 < v.px + v.half && f.x1 > v.px - v.half && std::fabs(f.y1 - feet) < 0.12f) {
+      if (resets) *resets = f.resets;
+      return true;
+    }
   return false;
+}
+
+Autopilot::Box Autopilot::moved(const Box& b, float t, float px) {
+  float dx = b.vx * t, dy = b.vy * t;
+  if (b.fired || b.reach > 0) {
+    float fire = 0;
+    if (!b.fired) {
+      const float d = (b.x0 + b.x1) / 2 - px;
+      if (std::fabs(d) >= b.reach) fire = d > 0 && b.vx < 0 ? (d - b.reach) / -b.vx : kClear;
+    }
+    if (t > fire) {
+      const float s = t - fire;
+      dx += 0.5f * b.ax * s * s;
+      dy += 0.5f * b.ay * s * s;
+    }
+  }
+  Box r = b;
+  if (b.y0 + dy < b.rests_on) dy = b.rests_on - b.y0;
+  r.x0 += dx, r.x1 += dx, r.y0 += dy, r.y1 += dy;
+  return r;
+}
+
+bool Autopilot::steer_gravity(const View& v) {
+  if (since_switch_ < kSwitchSettle) return reversed_;
+  const float x0 = v.px - v.half, x1 = v.px + v.half, head = v.py + v.half;
+  // A ceiling over the character that goes on for a while (only reversed: it may be below the
+  // head's height while running on it).
+  auto roof = [&](float ahead) {
+    for (const Box& f : v.floors)
+      if (f.x0 < x0 && f.x1 > x1 + ahead && (reversed_ ? f.y0 > v.py - 0.1f : f.y0 > head + 0.3f)) return true;
+    return false;
+  };
+  bool wall_near = false;
+  for (const Box& w : walls_)
+    if (w.x1 > x0 - 0.3f && w.x0 < x1 + kSwitchAhead) wall_near = true;
+  if (!reversed_) {
+    if (wall_near && roof(kRoofAhead)) press_gravity();
+    return reversed_;
+  }
+  // Upside down: back down once the wall is behind, before the ceiling ends, or for a target
+  // below (a ring's hole, a gate's button) that is near.
+  bool target_below = false;
+  for (const Box& r : v.rings)
+    if (r.x0 < x1 + kSwitchAhead && r.x1 > x0 && r.y1 < v.py - v.half) target_below = true;
+  if (!wall_near || !roof(1.5f) || target_below) press_gravity();
+  return true;
+}
+
+void Autopilot::press_gravity() {
+  driver_.input().queue_button("GravitySwitch", true);
+  gravity_release_pending_ = true;
+  reversed_ = !reversed_;
+  since_switch_ = 0;
+  ++switches_pressed_;
 }
 
 void Autopilot::press_jump() {
@@ -196,12 +272,15 @@ bool Autopilot::look(View& view) {
       if (c->enabled()) fn(*c, part.body);
   };
 
-  for (Object* o : scene.find_all_by_tag("Floor"))
-    each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
-      if (c.is_trigger()) return;
-      Box b = world_box(*o, c, rb);
-      if (ahead(b)) view.floors.push_back(b);
-    });
+  walls_.clear();
+  for (const char* tag : {"Floor", "Cubes"})
+    for (Object* o : scene.find_all_by_tag(tag))
+      each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
+        if (c.is_trigger()) return;
+        Box b = world_box(*o, c, rb);
+        b.resets = tag[0] == 'F';
+        if (ahead(b)) view.floors.push_back(b);
+      });
 
   // Rings first, so their rims can point at them.
   std::vector<Object*> ring_objects;
@@ -234,9 +313,100 @@ bool Autopilot::look(View& view) {
       view.hazard_ring.push_back(ring);
     });
   };
-  for (Object* o : scene.find_all_by_tag("Cubes2")) add_hazard(*o, false);
-  for (Object* o : scene.find_all_by_tag("Obstacle"))
-    if (o->name() != "Floor / Celling") add_hazard(*o, true);
+  // The laser gate: its band hurts until the character has touched the gate's button, a target
+  // to run through like a ring's hole (a pressed button lights up, and the band goes off).
+  auto add_band = [&](Object& band) {
+    Object* button = band.parent() ? band.parent()->child("Portal 1") : nullptr;
+    if (button) {
+      Object* on = button->child("PortalBtnON");
+      if ((on && on->active_self()) || passed_rings_.count(key(*button))) return;
+    }
+    int target = -1;
+    if (button && view.rings.size() < 16) {
+      each_box(*button, [&](BoxCollider& c, Rigidbody* rb) {
+        if (!c.is_trigger() || target >= 0) return;
+        Box b = world_box(*button, c, rb);
+        if (!ahead(b)) return;
+        target = static_cast<int>(view.rings.size());
+        view.rings.push_back({b.x0, b.x1, b.y0 + kRingInset, b.y1 - kRingInset, b.vx});
+      });
+    }
+    each_box(band, [&](BoxCollider& c, Rigidbody* rb) {
+      if (!c.is_trigger()) return;
+      Box b = world_box(band, c, rb);
+      if (!ahead(b)) return;
+      view.hazards.push_back({b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY,
+                              b.y1 + kHazardMarginY, b.vx});
+      view.hazard_ring.push_back(target);
+    });
+  };
+  // A button the character is touching now is pressed.
+  for (Object* o : scene.find_all_by_tag("Obstacle")) {
+    if (!named(*o, "Electricity") || !o->parent()) continue;
+    Object* button = o->parent()->child("Portal 1");
+    if (!button) continue;
+    each_box(*button, [&](BoxCollider& c, Rigidbody* rb) {
+      Box b = world_box(*button, c, rb);
+      if (b.x0 < view.px + view.half && b.x1 > view.px - view.half && b.y0 < view.py + view.half &&
+          b.y1 > view.py - view.half)
+        passed_rings_.insert(key(*button));
+    });
+  }
+
+  for (Object* o : scene.find_all_by_tag("Cubes2")) {
+    if (named(*o, "Wall")) {
+      // Passed upside down: the gravity switch sees to it.
+      each_box(*o, [&](BoxCollider& c, Rigidbody* rb) { walls_.push_back(world_box(*o, c, rb)); });
+      continue;
+    }
+    const size_t first = view.hazards.size();
+    add_hazard(*o, false);
+    if (!named(*o, "Roboto(Clone)") || !o->get<Rigidbody>()) continue;
+    // A robot flies as it was thrown until it is back on its floor, and may hop again at any
+    // moment: its box is taken a hop taller.
+    const float vy = o->get<Rigidbody>()->velocity().y;
+    for (size_t i = first; i < view.hazards.size(); ++i) {
+      Box& h = view.hazards[i];
+      float floor = -kClear;
+      for (const Box& f : view.floors)
+        if (f.x0 < h.x1 && f.x1 > h.x0 && f.y1 <= h.y0 + kHazardMarginY + 0.05f) floor = std::max(floor, f.y1);
+      h.y1 += kRobotHop;
+      h.fired = true, h.vy = vy, h.ay = -view.gravity, h.rests_on = floor - kHazardMarginY;
+    }
+  }
+  for (Object* o : scene.find_all_by_tag("Drone")) {
+    Rigidbody* rb = body_of(*o);
+    if (!rb) continue;
+    const Vec3 nose = o->rotation() * Vec3{-1, 0, 0};
+    const Vec3 v = rb->velocity();
+    each_box(*o, [&](BoxCollider& c, Rigidbody* carrier) {
+      if (c.is_trigger()) return;
+      Box b = world_box(*o, c, carrier);
+      if (!ahead(b)) return;
+      b = {b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY, b.y1 + kHazardMarginY, v.x};
+      if (nose.y > 0.7f) {
+        b.reach = kDroneReach, b.ay = kDroneRise, b.fired = v.y > 2;
+      } else if (nose.y < -0.7f) {
+        b.reach = kDroneReach, b.ay = -kDroneDive, b.fired = v.y < -2;
+        b.gone_below = -kClear;
+        for (const Box& f : view.floors)
+          if (f.x0 < b.x1 && f.x1 > b.x0 && f.y1 <= b.y0 + 0.2f) b.gone_below = std::max(b.gone_below, f.y1);
+      } else {
+        b.reach = kDroneShotReach, b.ax = -kDroneShot, b.fired = v.x < -15;
+      }
+      if (b.fired) b.vy = v.y;
+      view.hazards.push_back(b);
+      view.hazard_ring.push_back(-1);
+    });
+  }
+  for (Object* o : scene.find_all_by_tag("Obstacle")) {
+    if (o->name() == "Floor / Celling") continue;
+    if (named(*o, "Electricity")) {
+      add_band(*o);
+      continue;
+    }
+    add_hazard(*o, true);
+  }
   return true;
 }
 
@@ -291,14 +461,19 @@ float Autopilot::trouble(const View& v, const float* planned, int count, bool wh
     y += vy * kStep;
     const float at = t + kStep;
 
-    // Standing on the highest floor under the character (a low step lifts it up).
+    // Standing on the highest floor under the character (a low step lifts it up); a ceiling
+    // stops it going up.
     const float feet = y - v.half;
     float top = -kClear;
-    for (const Box& f : v.floors)
-      if (f.x0 + f.vx * at < x1 && f.x1 + f.vx * at > x0 && f.y1 <= feet + kStepUp) top = std::max(top, f.y1);
+    bool resets = true;
+    for (const Box& f : v.floors) {
+      if (!(f.x0 + f.vx * at < x1 && f.x1 + f.vx * at > x0)) continue;
+      if (f.y1 <= feet + kStepUp && f.y1 > top) top = f.y1, resets = f.resets;
+      if (vy > 0 && f.y0 > feet + v.half && y + v.half > f.y0) y = f.y0 - v.half, vy = 0;
+    }
     if (feet < top + 0.01f && vy <= 0) {
       y = top + v.half, vy = 0;
-      if (at > jumped_at + 0.1f) {
+      if (at > jumped_at + 0.1f && resets) {
         if (jumps < 2 && landed_at < 0) landed_at = at;
         jumps = 2;
       }
@@ -308,11 +483,13 @@ float Autopilot::trouble(const View& v, const float* planned, int count, bool wh
 
     const float y0 = y - v.half, y1 = y + v.half;
     for (size_t i = 0; i < rings; ++i)
-      if (!hit[i] && overlaps(v.rings[i], at, x0, x1, y0, y1)) hit[i] = true;
+      if (!hit[i] && overlaps(moved(v.rings[i], at, v.px), x0, x1, y0, y1)) hit[i] = true;
     for (size_t i = 0; i < v.hazards.size(); ++i) {
       const int ring = v.hazard_ring[i];
       if (ring >= 0 && ring < 16 && hit[ring]) continue;
-      if (overlaps(v.hazards[i], at, x0, x1, y0, y1)) return at;
+      const Box h = moved(v.hazards[i], at, v.px);
+      if (h.y0 < v.hazards[i].gone_below) continue;
+      if (overlaps(h, x0, x1, y0, y1)) return at;
     }
     for (size_t i = 0; i < rings; ++i)
       if (!hit[i] && v.rings[i].x1 + v.rings[i].vx * at < x0) return at;

@@ -41,14 +41,26 @@ class Autopilot {
 
   /// Jumps pressed so far (for tests and reports).
   int jumps_pressed() const { return jumps_pressed_; }
+  /// Gravity switches pressed so far.
+  int switches_pressed() const { return switches_pressed_; }
   /// Writes one line per decision and per look at trouble to `out` (nullptr: quiet).
   void set_trace(std::ostream* out) { trace_ = out; }
 
   // --- the planner's view of the track, exposed for tests -------------------------------------
-  /// An axis-aligned box in the xy plane at the moment of looking, moving along x at vx.
+  /// An axis-aligned box in the xy plane at the moment of looking, moving along x at vx. A drone
+  /// goes off once its centre is within `reach` of the character along x (or has gone off:
+  /// `fired`), and from then on accelerates by (ax, ay); it is gone once its bottom is below
+  /// `gone_below`.
   struct Box {
     float x0, x1, y0, y1;
     float vx;
+    float vy = 0;
+    float reach = 0;
+    bool fired = false;
+    float ax = 0, ay = 0;
+    float gone_below = -1e9f;
+    float rests_on = -1e9f;  ///< a body under gravity (ay < 0) comes to rest with its bottom here
+    bool resets = true;  ///< floors: landing here gives the jumps back (a "Floor" block, not a "Cubes" one)
   };
   struct View {
     float px = 0, py = 0, vy = 0;  ///< the character's centre and vertical speed
@@ -69,8 +81,11 @@ class Autopilot {
   static float time_to_trouble(const View& view, int first, int second, bool whole_horizon = false);
   /// The same for any plan: `count` jump times in seconds from now, in order.
   static float trouble(const View& view, const float* jumps, int count, bool whole_horizon);
-  /// The character stands on a floor block (still, feet on its top).
-  static bool standing(const View& view);
+  /// The character stands on a floor block (still, feet on its top); `resets` tells whether that
+  /// block gives the jumps back.
+  static bool standing(const View& view, bool* resets = nullptr);
+  /// Where `b` is `t` seconds from now, the character's centre being at x `px`.
+  static Box moved(const Box& b, float t, float px);
 
  private:
   bool look(View& view);
@@ -80,12 +95,22 @@ class Autopilot {
   /// spends one of `budget`.
   static bool clear_with(const View& view, std::vector<float>& jumps, int extra, int& budget);
   void press_jump();
+  /// Runs on the ceiling where a wall stands under it: switches gravity up before the wall and
+  /// back down once it has passed. True while the switch owns the character (no jumps then).
+  bool steer_gravity(const View& view);
+  void press_gravity();
 
   Driver& driver_;
   bool enabled_ = false;
   int jumps_left_ = 2;
   int since_press_ = 1000;     // frames since the last jump press
   bool release_pending_ = false;
+  bool gravity_release_pending_ = false;
+  bool reversed_ = false;      // gravity as the autopilot last switched it
+  int since_switch_ = 1000;    // frames since the last gravity switch
+  int switches_pressed_ = 0;
+  // Walls under a ceiling ahead (the gravity switch passes them) and ceilings overhead.
+  std::vector<Box> walls_;
   int jumps_pressed_ = 0;
   std::ostream* trace_ = nullptr;
   // The shape of each piece seen, by object (a piece keeps its colliders for its life).

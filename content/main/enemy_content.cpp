@@ -34,13 +34,15 @@ AnimationClip looping(AnimationTrack track) {
   return clip;
 }
 
+}  // namespace
+
 // --- the robot ----------------------------------------------------------------------------------
 
 // "Roboto": a squat red robot with a visor, spawned upside down (rotation (0, 0, 180)) like the
 // pyramid, so its parts are laid out upright and then turned. It runs at the player a little
 // faster than the track, hops now and then, and jumps what stands in its way (its trigger
 // volume reaches ahead of it, along local +x, which is world -x once turned).
-void robot(Object& root) {
+void build_robot(Object& root) {
   root.set_tag("Cubes2");
   Rigidbody& rb = carried_body(root, true);
   rb.set_mass(kRobotMass);
@@ -72,19 +74,29 @@ void robot(Object& root) {
   lifetime(root, kPieceLife, true);
 }
 
+namespace {
+
 // --- the boost drone ----------------------------------------------------------------------------
 
-// "BoostCube": an orange cube with a nose along local -x, the way it shoots; its mode turns it
-// (up, along -x, or down). It floats until its mode switches gravity on, and the track carries it.
+// "BoostCube": an orange rocket drone with its nose along local -x, the way it shoots; its mode
+// turns it (up, along -x, or down). It floats until its mode switches gravity on, and the track
+// carries it.
 void drone(Object& root) {
+  root.set_tag("Drone");  // a tag the character's contacts do not know: the drone deals its own hit
   Rigidbody& rb = carried_body(root, true);
   rb.set_use_gravity(false);  // a down-mode drone hovers where it is put
   rb.set_mass(kDroneMass);
   box(root, kDroneSize);
-  Mesh body = meshes::box(kDroneSize * 0.9f);
+  // A pod on a long fuselage, a nose along -x and fins at the back.
+  Mesh body = meshes::box({kDroneSize.x * 0.8f, kDroneSize.y * 0.5f, kDroneSize.z * 0.5f});
+  body.append(meshes::box({0.55f, kDroneSize.y, kDroneSize.z}), {-0.2f, 0, 0});
   Mesh nose = looks::turned(meshes::pyramid(), Quat::euler(0, 0, 90));  // points along -x
-  for (Vec3& p : nose.positions) p = scale(p, {0.35f, 0.4f, 0.4f}) + Vec3{-kDroneSize.x * 0.45f - 0.17f, 0, 0};
+  for (Vec3& p : nose.positions) p = scale(p, {0.45f, 0.3f, 0.3f}) + Vec3{-kDroneSize.x * 0.4f - 0.2f, 0, 0};
   body.append(nose);
+  for (float s : {-1.0f, 1.0f}) {
+    body.append(meshes::box({0.35f, 0.05f, kDroneSize.z * 1.1f}), {kDroneSize.x * 0.38f, s * 0.16f, 0});
+    body.append(meshes::box({0.35f, kDroneSize.y * 1.1f, 0.05f}), {kDroneSize.x * 0.38f, 0, s * 0.16f});
+  }
   root.add<MeshRenderer>(share(std::move(body)), looks::glow(kOrange, 1.6f));
   // The thruster glows at its back.
   Object& jet = *root.scene().create("Jet", &root);
@@ -193,7 +205,6 @@ void cube_steps(Object& root) {
 
 void install_enemy_templates(Engine& engine) {
   Resources& r = engine.resources();
-  r.add_template("Roboto", robot);
   r.add_template("BoostCube", drone);
   r.add_template("EqulizerBomb", equalizer_bomb);
   r.add_template("PortalX", portal_gate);

@@ -27,29 +27,8 @@ namespace {
 
 // --- floor blocks -------------------------------------------------------------------------------
 
-// Under the ceiling, a wall stands on the block that only the character running upside down on
-// the ceiling clears: a single jump does not reach its top and a double jump cannot stay over it
-// for its length. A solid piece tagged "Cubes2" (a unit box scaled to it, so its height is its
-// y scale): running into it is a crash.
-void ceiling_wall(Object& block, float height) {
-  Object& wall = *block.scene().create("Wall", &block);
-  wall.set_tag("Cubes2");
-  const float h = kWallTop - kRaisedTop;
-  wall.set_local_position({kWallStart + kWallLength / 2, height / 2 + h / 2, 0});
-  wall.set_local_scale({kWallLength, h, kBlockDepth * 0.6f});
-  box(wall, Vec3::one());
-  wall.add<MeshRenderer>(share(meshes::box()), looks::glow({1.0f, 0.16f, 0.32f, 1}, 1.5f));
-}
-
-// Scoring steps part-way along a plain block.
-void add_steps(Object& block) {
-  Object& steps = *block.scene().create("CubeSteps", &block);
-  steps.set_local_position({kStepsAt, 0, 0});
-  scoring_steps(steps, kGroundTop - kGroundHeight / 2);
-}
-
 // A floor block from its spawn x to +kBlockLength, `height` tall around its centre.
-void floor_block(Object& root, float height, const Material& look, bool raised, bool ceiling, bool steps) {
+void floor_block(Object& root, float height, const Material& look, bool raised, bool ceiling) {
   root.set_tag("Floor");
   carried_body(root, false);
   const Vec3 size{kBlockLength, height, kBlockDepth};
@@ -71,8 +50,6 @@ void floor_block(Object& root, float height, const Material& look, bool raised, 
   root.add<MeshRenderer>(share(std::move(m)), look);
   root.add<game::ObstacleCube>();
   lifetime(root, kBlockLife, false);
-  if (ceiling) ceiling_wall(root, height);
-  if (!raised && !ceiling && steps) add_steps(root);
 
   if (raised) {
     // Running into the face of a raised block is a crash; its top edge forgives a late jump.
@@ -264,7 +241,7 @@ void spawner_holder(Scene& scene) {
 void start_block(Scene& scene) {
   Object& block = *scene.create("MusicCube(Clone)");
   block.set_position({kPlayerHomeX - 20, -2, kTrackZ});
-  floor_block(block, kGroundHeight, looks::ground(), false, false, false);
+  floor_block(block, kGroundHeight, looks::ground(), false, false);
   block.get<game::Forwardpush>()->set_enabled(false);
 }
 
@@ -295,9 +272,9 @@ void install_track_templates(Engine& engine) {
   r.add<Material>("neonPurp", [] { return std::make_shared<Material>(looks::neon_purple()); });
   r.add<Material>("TurnOn", [] { return std::make_shared<Material>(looks::turned_on()); });
 
-  r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false, true); });
-  r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false, false); });
-  r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true, false); });
+  r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false); });
+  r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false); });
+  r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true); });
   r.add_template("Piramid3D", pyramid);
   r.add_template("Circle3D", ring);
   r.add_template("Lazer", laser);

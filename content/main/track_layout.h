@@ -45,13 +45,14 @@ inline constexpr float kLaserHalfSpan = 0.6f;       ///< "Lazer": posts at +-thi
 inline constexpr float kLaserHeight = 0.7f;
 
 // Movers. The robot runs at the player a little faster than the track; its hop (a force of 2800
-// for one step) starts at 4.7 units/s, 0.55 high. Drones are light: once set off they are gone
-// in a blink.
+// for one step) starts at 3.5 units/s, 0.3 high. Drones are light and long along their nose:
+// once set off they are gone in a blink, and a drone shot along -x covers less than its length
+// and the character's in one step, so it cannot pass through the character unseen.
 inline constexpr float kRobotSpeed = 11.0f;
-inline constexpr float kRobotMass = 12.0f;
+inline constexpr float kRobotMass = 16.0f;
 inline constexpr Vec3 kRobotSize{0.7f, 0.8f, 0.7f};
 inline constexpr float kDroneMass = 1.0f;
-inline constexpr Vec3 kDroneSize{0.5f, 0.5f, 0.5f};
+inline constexpr Vec3 kDroneSize{2.2f, 0.45f, 0.45f};
 
 // The laser gate "PortalX": its button stands this far before the band (1.3 s of track, more than
 // the 1 s the band needs to go off), as tall as a single jump cannot clear.
@@ -60,19 +61,11 @@ inline constexpr float kPortalButtonHeight = 2.2f;
 inline constexpr float kPortalBandTop = 5.0f;
 
 // Scoring steps ("Cubes"): low blocks in a row with narrow gaps, to jump onto and run across.
-// Their fronts hurt below the same grace as a raised block's. A plain ground block carries a row
-// kStepsAt from its front; "CubeSteps" is such a row on its own.
+// Their fronts hurt below the same grace as a raised block's. "CubeSteps" is such a row.
 inline constexpr int kStepCount = 3;
 inline constexpr float kStepHeight = 0.5f;
 inline constexpr float kStepSpacing = 3.2f;
 inline constexpr float kStepLength = 2.4f;
-inline constexpr float kStepsAt = 44.0f;
-
-// The wall under a ceiling ("MusicCubeTop2"), from kWallStart to +kWallLength after the block's
-// front and up to kWallTop: only the character running on the ceiling passes over it.
-inline constexpr float kWallTop = 1.5f;
-inline constexpr float kWallStart = 30.0f;
-inline constexpr float kWallLength = 6.0f;
 
 // Rows: set pieces that hold every other piece back for 5 to 7 s. They stand at y kRowY (the
 // spawner's height for them) and lay their parts out every kRowSpacing units.

@@ -42,6 +42,31 @@ TEST(Pieces, LandingOnFloorBlockGivesJumpsBackAndLightsIt) {
   EXPECT_EQ(t.setting(game::keys::GameOver), 0);
 }
 
+// A floor slab hung over the character: a head bump with normal gravity, a landing upside down.
+TEST(Pieces, OnlyTheSideGravityPullsTowardIsALanding) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "upside down" : "head bump");
+    Track t;
+    t.start_endless(false);
+    t.seconds(0.5);
+    game::PlayerMovement& m = *t.movement();
+    Object& slab = *t.scene().create("Slab");
+    slab.set_tag("Floor");
+    slab.set_position({t.player()->position().x, 1.2f, 2});
+    slab.add<Rigidbody>().set_is_kinematic(true);
+    slab.add<BoxCollider>(Vec3{6, 0.4f, 3});
+    slab.add<MeshRenderer>();
+    slab.add<game::ObstacleCube>();
+    if (reversed) t.tap_key("up");
+    else t.click();
+    ASSERT_TRUE(t.run_until([&] { return t.player()->position().y > 0.4f; }, 1));
+    t.seconds(0.3);  // up against the slab by now
+    EXPECT_EQ(m.doubleJump, reversed ? 0 : 1);
+    EXPECT_EQ(m.Grounded, reversed);
+    EXPECT_EQ(shows(t, slab, "TurnOn"), reversed);
+  }
+}
+
 TEST(Pieces, CubesBlockScoresAndLightsButKeepsTheJumpsSpent) {
   Track t;
   t.start_endless(false);

@@ -77,15 +77,24 @@ TEST(RunOutcome, JumpOverPyramidSurvivesIt) {
   }
 }
 
+int count_named(Track& t, const char* name) {
+  int n = 0;
+  for (Object* o : t.scene().objects())
+    if (o && o->name() == name) ++n;
+  return n;
+}
+
 TEST(RunOutcome, UntouchedRingAtTheBackEndsTheRun) {
   struct Case {
     const char* what;
     bool touched;
     bool already_over;
     bool ends;
+    bool player_gone = false;
   } cases[] = {{"untouched", false, false, true},
                {"flown through", true, false, false},
-               {"after the run ended", false, true, false}};
+               {"after the run ended", false, true, false},
+               {"with the character gone", false, false, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Track t;
@@ -96,15 +105,23 @@ TEST(RunOutcome, UntouchedRingAtTheBackEndsTheRun) {
     ring->get<game::ObstacleCube>()->Triggered = c.touched;
     if (c.already_over) t.store().set_int(GameOver, 1);
     const ObjectId id = ring->id();
-    t.run_until([&] { return t.scene().get(id) == nullptr; }, 3);
+    if (c.player_gone) t.scene().destroy(*t.player());
+    t.run_until([&] { return t.scene().get(id) == nullptr || t.setting(GameOver) != c.already_over; }, 3);
     t.frames(1);
-    if (c.ends) {
+    if (c.player_gone) {
+      // The ending stops where "Player" is missing: the run is over, the rest stays.
+      EXPECT_EQ(t.setting(GameOver), 1);
+      EXPECT_TRUE(t.find_any("Retry Panel")->active());
+      EXPECT_NE(t.find("BackRemover"), nullptr);
+      EXPECT_NE(t.scene().get(id), nullptr);
+    } else if (c.ends) {
       EXPECT_EQ(t.setting(GameOver), 1);
       EXPECT_EQ(t.player(), nullptr);
       EXPECT_EQ(t.find("BackRemover"), nullptr);
       EXPECT_TRUE(t.find_any("Retry Panel")->active());
       EXPECT_TRUE(t.find_any("HighScorePanel")->active());
       EXPECT_EQ(t.scene().get(id), nullptr);
+      EXPECT_GE(count_named(t, "CrashParticles(Clone)"), 2) << "the ring bursts where it is, and the character";
     } else {
       EXPECT_NE(t.find("BackRemover"), nullptr);
       EXPECT_EQ(t.setting(GameOver), c.already_over ? 1 : 0);
