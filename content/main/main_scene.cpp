@@ -7,6 +7,7 @@
 #include "content/main/gui_content.h"
 #include "content/main/menu_content.h"
 #include "content/main/player_content.h"
+#include "content/main/skin_screen.h"
 #include "content/main/specials_content.h"
 #include "content/main/practice_content.h"
 #include "content/main/track_content.h"
@@ -152,6 +153,7 @@ void build_main_scene(Scene& scene) {
   manager.MobileControls = build_gui(scene);
   build_heart(scene);
   build_menu(scene);
+  build_skin_screen(scene);
   build_practice(scene);
 }
 

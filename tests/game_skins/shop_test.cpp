@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/physics/box_collider.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/player/player_movement.h"
 #include "game/player/player_power.h"
 #include "game/run/gamemanager.h"
@@ -99,6 +101,48 @@ TEST(Shop, APurchaseNeedsThePriceAndOwnsTheSkinForGood) {
     EXPECT_EQ(g.get("Diamonds"), 7);
     EXPECT_EQ(g.get(key), 1);
   }
+}
+
+std::string text_of(Game& g, std::string_view name) { return g.find(name)->get<Text>()->text(); }
+
+TEST(SkinScreen, ShowsNameOrPriceAndThePadlockAndBuysOrShakes) {
+  Game g(returning({{"Diamonds", 24}}));
+  g.frames(2);
+  ASSERT_TRUE(g.tap("Select"));  // "SKINS": the screen opens
+  g.frames(1);
+  ASSERT_NE(g.find("Bubble Text"), nullptr);
+  Object& lock = *g.find("Cube Panel")->child("Buble")->child("Lock");
+  EXPECT_EQ(text_of(g, "Bubble Text"), "Mr . Thumper");
+  EXPECT_EQ(text_of(g, "PowerUpTxt"), "Special: Shoot clones");
+  EXPECT_EQ(text_of(g, "Text"), "Select");
+  EXPECT_FALSE(lock.active());
+
+  ASSERT_TRUE(g.tap("Next Skin"));
+  EXPECT_EQ(text_of(g, "Bubble Text"), "Buy for 25 Diamonds");
+  EXPECT_EQ(text_of(g, "PowerUpTxt"), "Special: Shoot Beam");
+  EXPECT_EQ(text_of(g, "Text"), "Buy Player");
+  EXPECT_TRUE(lock.active());
+
+  // One diamond short: the bubble shakes, the screen stays.
+  ASSERT_TRUE(g.tap("Change"));
+  EXPECT_EQ(g.find("Buble")->get<Animator>()->playing_trigger(), "Scale");
+  EXPECT_EQ(g.get("Skin1"), 0);
+  EXPECT_EQ(g.get("Diamonds"), 24);
+  EXPECT_NE(g.find("Change"), nullptr);
+
+  // Exactly the price: bought, nothing left, the screen closes and the menu comes back.
+  g.set("Diamonds", 25);
+  ASSERT_TRUE(g.tap("Change"));
+  EXPECT_EQ(g.get("Skin1"), 1);
+  EXPECT_EQ(g.get("Diamonds"), 0);
+  EXPECT_EQ(g.find("Change"), nullptr);
+  EXPECT_NE(g.find("Select"), nullptr);
+  g.seconds(1);
+  EXPECT_EQ(g.find("Bubble Text"), nullptr);
+  ASSERT_TRUE(g.tap("Endless")) << "the menu takes taps again";
+  EXPECT_EQ(flags(), "0100000") << "the bought skin plays";
+  EXPECT_EQ(g.find("Select"), nullptr) << "the screen leaves with the menu";
+  EXPECT_EQ(g.engine().error_count(), 0);
 }
 
 TEST(Shop, AStoredSkinThatIsNoSkinOrLockedStartsTheSceneOnTheFirstSkin) {
