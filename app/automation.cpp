@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera_component.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -143,12 +144,19 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     return press("key", w[1], [&in, key = w[2]](bool down) { in.queue_key(key, down); }, e);
   });
   add("pointer", [this](const auto& w, std::string& e) {
-    if (!want(w, 4, "pointer down|up|move X Y", e)) return false;
-    float x, y;
-    if (!parse_float(w[2], x) || !parse_float(w[3], y))
+    if (!want(w, 4, "pointer down|up|move X Y, or pointer down|up|move on OBJECT", e)) return false;
+    Vec2 at;
+    if (w[2] == "on") {
+      // Where a world object is on the screen now, seen through the main camera.
+      const Object* o = driver_.engine().scene().find(w[3]);
+      const Camera* cam = Camera::main(driver_.engine().scene());
+      if (!o || !cam) return e = "no active object named \"" + w[3] + "\" seen by a main camera", false;
+      const Vec3 s = cam->world_to_screen_point(o->position());
+      at = {s.x, s.y};
+    } else if (!parse_float(w[2], at.x) || !parse_float(w[3], at.y)) {
       return e = "pointer needs X and Y in pixels", false;
+    }
     Input& in = driver_.input();
-    const Vec2 at{x, y};
     if (w[1] == "down") driver_.queue_input([&in, at] { in.queue_pointer(true, at); });
     else if (w[1] == "up") driver_.queue_input([&in, at] { in.queue_pointer(false, at); });
     else if (w[1] == "move") driver_.queue_input([&in, at] { in.queue_pointer_move(at); });

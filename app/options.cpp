@@ -43,6 +43,7 @@ std::string usage() {
          "  --frame-log FILE      write the times of every drawn frame to FILE (docs/automation.md)\n"
          "  --autopilot           let the autopilot play one run (with --headless: print its result)\n"
          "  --level N             autopilot: level to play (0 endless, 1-16, 100 extreme)\n"
+         "                        (with --scene space: the space mode's autopilot plays instead)\n"
          "  --seconds T           autopilot: game seconds to play at most (default 60)\n"
          "  --help                show this text\n"
          "The data folder can also be set with the BLOCKBEAT_DATA_DIR environment variable.\n";

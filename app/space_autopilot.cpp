@@ -16,8 +16,9 @@ namespace bb::app {
 namespace {
 
 constexpr int kPressableAfterFrames = 30;  // a ball enters with its collider off for 0.4 s
-constexpr int kGiveUpFrames = 40;          // a drag that has not tethered by then is let go
+constexpr int kGiveUpFrames = 60;          // a drag that has not tethered by then is let go
 constexpr float kEdgeWeight = 0.6f;        // how much a near wall counts against a spike
+constexpr float kDragPixelsPerSecond = 1800;  // on a 720-pixel-high screen: 25 units a second
 constexpr float kClearance = 1.4f;         // units a third ball must keep from the way
 constexpr float kNearWeight = 0.15f;       // per unit of drag, against sending the ball inward
 
@@ -87,7 +88,6 @@ void SpaceAutopilot::before_frame() {
     return;
   }
   for (Object* b : scene.find_all_by_tag("Ball")) first_seen_.try_emplace(key(b->id()), frame_);
-  Input& input = driver_.input();
   Object* own = scene.get(own_);
   Object* target = scene.get(target_);
 
@@ -102,7 +102,7 @@ void SpaceAutopilot::before_frame() {
         let_go();
         return;
       }
-      input.queue_pointer_move(screen_of(*target));
+      drag_toward(*target);
       phase_ = Phase::Dragging;
       frames_in_phase_ = 0;
       return;
@@ -117,9 +117,19 @@ void SpaceAutopilot::before_frame() {
         let_go();
         return;
       }
-      input.queue_pointer_move(screen_of(*target));
+      drag_toward(*target);
       return;
   }
+}
+
+// A finger's drag: the pointer goes toward where the target will be at a finger's speed.
+void SpaceAutopilot::drag_toward(const Object& target) {
+  Input& input = driver_.input();
+  const Vec2 from = input.pointer_position(), to = screen_of(target);
+  const Vec2 d{to.x - from.x, to.y - from.y};
+  const float length = std::sqrt(d.x * d.x + d.y * d.y);
+  const float step = kDragPixelsPerSecond * driver_.engine().screen_height() / 720.0f / 60.0f;
+  input.queue_pointer_move(length <= step ? to : Vec2{from.x + d.x / length * step, from.y + d.y / length * step});
 }
 
 void SpaceAutopilot::choose_and_press() {

@@ -5,7 +5,8 @@
 // once the two are tethered. It reads no behaviour's state and no setting.
 //
 // Its choice: the target is the pressable ball in most danger (nearest a spike), the ball it
-// drags from is the one nearest that target; a ball is pressable once it has been on screen
+// drags from is one near it with no third ball in the way, sending it back toward the middle;
+// the drag moves at a quick finger's pace; a ball is pressable once it has been on screen
 // for half a second (it enters with its collider off).
 
 #include <iosfwd>
@@ -44,6 +45,7 @@ class SpaceAutopilot {
   enum class Phase { Idle, Pressed, Dragging };
   void let_go();
   void choose_and_press();
+  void drag_toward(const Object& target);
   Vec2 screen_of(const Object& o) const;  // where o will be on the screen in the coming frame
 
   Driver& driver_;

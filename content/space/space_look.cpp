@@ -19,6 +19,7 @@ float smooth(float edge0, float edge1, float x) {
 // A white texture whose alpha is `alpha(u, v)`, u and v from -1 to 1 (v up).
 TextureRef paint(const std::function<float(float, float)>& alpha) {
   Texture t(kSize, kSize);
+  t.wrap = TextureWrap::Clamp;  // an edge drawn at one side must not bleed into the other
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
@@ -75,7 +76,11 @@ TextureRef diamond_texture() {
 }
 
 TextureRef glow_texture() {
-  static const TextureRef t = share(textures::soft_dot(64, 0.0f));
+  static const TextureRef t = [] {
+    Texture dot = textures::soft_dot(64, 0.0f);
+    dot.wrap = TextureWrap::Clamp;
+    return share(std::move(dot));
+  }();
   return t;
 }
 

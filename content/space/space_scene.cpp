@@ -79,7 +79,7 @@ void build_score(Scene& scene, Object& gui) {
   Object& points = ui::node(scene, "Score Points", score, ui::at({0.5f, 0}, {0, 34}, {300, 64}));
   ui::label(points, "0", 60, ui::kWhite);
   points.add<game::ScoreUpdate>();
-  Object& hint = ui::node(scene, "Hint", gui, ui::at({0.5f, 0}, {0, 44}, {900, 30}));
+  Object& hint = ui::node(scene, "Hint", gui, ui::at({0.5f, 0}, {0, 104}, {900, 30}));
   ui::label(hint, "DRAG FROM ONE BALL TO ANOTHER  -  KEEP THEM OFF THE SPIKES", 20,
             {ui::kCyan.r, ui::kCyan.g, ui::kCyan.b, 0.6f}, false);
 }

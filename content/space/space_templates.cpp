@@ -77,7 +77,6 @@ void spike(Object& root) {
   Object& body = *root.scene().create("Body", &root);
   body.set_local_position({0, kSpikeHeight * 0.5f, 0});
   sprite(body, spike_texture(), kSpikeColour, {kSpikeWidth, kSpikeHeight}).billboard = false;
-  glow(body, kSpikeColour, 1.2f);
   root.add<game::SpikeMove>();
   auto& life = root.add<game::DestroyObjectSec>();
   life.time = kSpikeLife;
@@ -98,7 +97,7 @@ void ball(Object& root) {
   Object& line = *scene.create("Line Renderer", &root);
   LineRenderer& lr = line.add<LineRenderer>();
   lr.set_position_count(2);
-  lr.width = 0.07f;
+  lr.width = 0.12f;
   lr.color = faded(kLineColour, 0.95f);
   lr.end_color = faded(kMarkerColour, 0.95f);
   line.add<game::LineDots>();

@@ -81,7 +81,9 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndKeepsWhatWasWritten) {
   for (Case c : {Case{"jump", "unknown command \"jump\""}, Case{"frames many", "frames needs a whole number"},
                  Case{"set setting Score 1x", "is not a whole number"}, Case{"print object \"Main", "unclosed double quote"},
                  Case{"key sideways space", "key needs down, up or tap"}, Case{"load nowhere", "no scene named"},
-                 Case{"pointer down 10", "usage: pointer"}, Case{"call Ghost Bump", "no active object named \"Ghost\""},
+                 Case{"pointer down 10", "usage: pointer"},
+                 Case{"pointer down on Ghost", "no active object named \"Ghost\" seen by a main camera"},
+                 Case{"call Ghost Bump", "no active object named \"Ghost\""},
                  Case{"call Player Fly", "offers no operation \"Fly\""}, Case{"call Player Bump x", "whole number"},
                  Case{"button hold Boost", "button needs down, up or tap"},
                  Case{"autopilot maybe", "autopilot needs on or off"}, Case{"tap Nowhere", "no interface control"},
@@ -99,6 +101,21 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndKeepsWhatWasWritten) {
     auto store = SettingsStore::open(dir_ / SettingsStore::kFileName);
     EXPECT_EQ(store->get_int("Kept"), 7) << c.line;
   }
+}
+
+TEST_F(ScriptTest, TheSpaceModeLoadsAndTakesPressesOnItsBalls) {
+  ScriptRun r = run(
+      "load space\n"
+      "frames 40\n"
+      "pointer down on \"Ball Player\"\n"
+      "frames 2\n"
+      "print object \"Line Renderer\"\n"
+      "pointer up 0 0\n"
+      "frames 2\n"
+      "print object \"Line Renderer\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("object Line Renderer active=1"), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nobject Line Renderer active=0"), std::string::npos) << r.out;
 }
 
 TEST_F(ScriptTest, KeyTapIsDownForExactlyOneFrame) {
