@@ -11,6 +11,7 @@
 #include "content/main/specials_content.h"
 #include "content/main/practice_content.h"
 #include "content/main/track_content.h"
+#include "content/main/ufo_content.h"
 #include "content/main/world_content.h"
 #include "content/synth/install_sounds.h"
 #include "engine/anim/animator.h"
@@ -148,6 +149,7 @@ void build_main_scene(Scene& scene) {
   build_player(scene);
   give_player_its_steps(scene);
   place_camera(scene, cam);
+  build_ufo(scene);
   if (Object* ufo = find_any(scene, "UFO Plane")) manager.Ufo = ufo->id();
 
   manager.MobileControls = build_gui(scene);

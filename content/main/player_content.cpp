@@ -41,12 +41,9 @@ void gravity_flash(Scene& scene, Object& stuff, const char* name, Vec3 at, float
 
 }  // namespace
 
-void build_player(Scene& scene) {
-  if (auto* physics = scene.engine().system<PhysicsSystem>()) physics->set_gravity({0, -kGravity, 0});
-
-  Object& player = *scene.create("Player");
+void build_character(Object& player) {
+  Scene& scene = player.scene();
   player.set_tag("Player");
-  player.set_position({kPlayerHomeX, kStandY, kTrackZ});
   Rigidbody& rb = player.add<Rigidbody>();
   rb.set_mass(kPlayerMass);
   // Code holds the character's x (home, boost); the track must not drag it along.
@@ -54,9 +51,7 @@ void build_player(Scene& scene) {
                      RigidbodyConstraints::FreezeRotation);
   player.add<BoxCollider>(Vec3{kPlayerSize, kPlayerSize, kPlayerSize});
   player.add<MeshRenderer>(share(meshes::box(Vec3::one() * kPlayerSize)), skin_material());
-  auto& move = player.add<game::PlayerMovement>();
-  move.force = kJumpForce;
-  move.set_enabled(false);  // the run start switches it on
+  player.add<game::PlayerMovement>().force = kJumpForce;
   give_faces(player.add<game::TexAnimHandler>());  // the skin handler: shows the skin, publishes its special
 
   Object& shield = *scene.create("Shield", &player);
@@ -66,6 +61,15 @@ void build_player(Scene& scene) {
   s.size = {1.9f, 1.9f};
   s.blend = BlendMode::Additive;
   shield.set_active(false);
+}
+
+void build_player(Scene& scene) {
+  if (auto* physics = scene.engine().system<PhysicsSystem>()) physics->set_gravity({0, -kGravity, 0});
+
+  Object& player = *scene.create("Player");
+  player.set_position({kPlayerHomeX, kStandY, kTrackZ});
+  build_character(player);
+  player.get<game::PlayerMovement>()->set_enabled(false);  // the run start switches it on
 
   Object* stuff = scene.find("Stuff");
   if (!stuff) stuff = scene.create("Stuff");

@@ -5,6 +5,7 @@
 
 namespace bb {
 class Engine;
+class Object;
 class Scene;
 }  // namespace bb
 
@@ -14,6 +15,9 @@ namespace bb::content {
 /// built, and sets the physics engine's gravity. Build "Stuff" first; without it the effects go
 /// under a new "Stuff".
 void build_player(bb::Scene& scene);
+/// A whole character on `player`: tag "Player", body, collider, look, motion (switched on), skin
+/// handler and shield. "Player" and the UFO's "Player2" are built with it.
+void build_character(bb::Object& player);
 /// Binds the desktop keys of "Boost", "Drop" and "GravitySwitch" (once per engine; called by
 /// install_track_templates).
 void install_player_input(bb::Engine& engine);

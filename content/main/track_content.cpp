@@ -6,6 +6,7 @@
 #include "content/main/player_content.h"
 #include "content/main/track_layout.h"
 #include "content/main/track_look.h"
+#include "content/main/ufo_content.h"
 #include "content/main/track_parts.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -287,6 +288,7 @@ void install_track_templates(Engine& engine) {
   r.add_template("CubeOutline", cube_outline);
 
   install_enemy_templates(engine);
+  install_ufo_templates(engine);
   install_player_input(engine);
 }
 
