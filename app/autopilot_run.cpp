@@ -73,11 +73,13 @@ int run_autopilot(const Options& options, std::unique_ptr<Platform> platform, st
   const bool windowed = platform != nullptr;
   AutopilotResult r = play_autopilot_run(options, std::move(platform));
   print_result(r, out);
-  if (r.errors > 0 && !windowed) {
-    std::fprintf(stderr, "blockbeat: %d handler error%s (see the lines above)\n", r.errors, r.errors == 1 ? "" : "s");
-    return 3;
-  }
-  return 0;
+  return autopilot_exit_status(r.errors, windowed);
+}
+
+int autopilot_exit_status(int errors, bool windowed) {
+  if (errors == 0 || windowed) return 0;
+  std::fprintf(stderr, "blockbeat: %d handler error%s (see the lines above)\n", errors, errors == 1 ? "" : "s");
+  return 3;
 }
 
 }  // namespace bb::app

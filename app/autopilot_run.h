@@ -31,6 +31,10 @@ AutopilotResult play_autopilot_run(const Options& options, std::unique_ptr<Platf
 /// `run level=N seed=S seconds=T survived=0|1 score=X diamonds=D`.
 void print_result(const AutopilotResult& result, std::ostream& out);
 
+/// The exit status of an autopilot game: 3 (with a line on standard error) when a behaviour
+/// threw an error during a headless game, else 0.
+int autopilot_exit_status(int errors, bool windowed);
+
 /// `blockbeat --autopilot`: plays the run, prints the line, and returns the exit status (3 when a
 /// behaviour threw an error during a headless run, else 0).
 int run_autopilot(const Options& options, std::unique_ptr<Platform> platform, std::ostream& out);

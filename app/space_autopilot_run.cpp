@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/autopilot_run.h"
 #include "app/scratch_folder.h"
 #include "app/space_autopilot.h"
 #include "engine/core/engine.h"
@@ -53,11 +54,7 @@ int run_space_autopilot(const Options& options, std::unique_ptr<Platform> platfo
   const bool windowed = platform != nullptr;
   const SpaceAutopilotResult r = play_space_autopilot(options, std::move(platform));
   print_result(r, out);
-  if (r.errors > 0 && !windowed) {
-    std::fprintf(stderr, "blockbeat: %d handler error%s (see the lines above)\n", r.errors, r.errors == 1 ? "" : "s");
-    return 3;
-  }
-  return 0;
+  return autopilot_exit_status(r.errors, windowed);
 }
 
 }  // namespace bb::app

@@ -26,11 +26,9 @@ void BallMovement::on_create() {
   settings(*this).set_int(keys::Connecting, 0);
   start_sequence("DisableTrail", DisableTrail());
   ballRB = &require(object().get<Rigidbody2D>());
-  const Entry entry = draw_entry(random());
+  const Entry entry = enter_from_corner(object(), *ballRB, random(), Speed);
   position = entry.index;
   dir = entry.dir;
-  object().set_position(object().position() + object().rotation() * entry.offset);
-  ballRB->set_velocity(dir * Speed);
   start_sequence("EnableCollider", EnableCollider());
 }
 

@@ -7,8 +7,10 @@
 #include "engine/core/math.h"
 
 namespace bb {
+class Object;
 class Random;
-}
+class Rigidbody2D;
+}  // namespace bb
 
 namespace bb::game {
 
@@ -33,5 +35,8 @@ struct Entry {
   Vec3 offset{};
 };
 Entry draw_entry(Random& random);
+/// Sends `o` in from a drawn corner: moves it by the row's offset along its own axes and sets
+/// `body`'s velocity to the row's direction times `speed`. Returns the draw.
+Entry enter_from_corner(Object& o, Rigidbody2D& body, Random& random, float speed);
 
 }  // namespace bb::game

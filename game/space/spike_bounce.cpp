@@ -21,11 +21,9 @@ constexpr float kParticlesZ = 9;
 
 void SpikeBounce::on_create() {
   ballRB = &require(object().get<Rigidbody2D>());
-  const Entry entry = draw_entry(random());
+  const Entry entry = enter_from_corner(object(), *ballRB, random(), Speed);
   position = entry.index;
   dir = entry.dir;
-  object().set_position(object().position() + object().rotation() * entry.offset);
-  ballRB->set_velocity(dir * Speed);
   start_sequence("EnableCollider", EnableCollider());
 }
 

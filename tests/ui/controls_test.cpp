@@ -201,16 +201,6 @@ TEST(UiControls, TouchZoneControlPlacesItsZoneAndRemovesItWhenHidden) {
 namespace bb::test {
 namespace {
 
-/// Counts the pointer presses on its object.
-class Presses : public BehaviourOf<Presses> {
- public:
-  explicit Presses(int* count) : count_(count) {}
-  void on_pointer_down() override { ++*count_; }
-
- private:
-  int* count_;
-};
-
 TEST(UiControls, PointerDownGoesToTheTopMostCatcherElseToTheWorldPicker) {
   int on_image = 0, on_decor = 0, on_world = 0, picker_calls = 0;
   Object* world = nullptr;

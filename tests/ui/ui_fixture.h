@@ -74,4 +74,14 @@ class Calls : public BehaviourOf<Calls> {
   std::vector<std::string>* log_;
 };
 
+/// Counts the pointer presses on its object.
+class Presses : public BehaviourOf<Presses> {
+ public:
+  explicit Presses(int* count) : count_(count) {}
+  void on_pointer_down() override { ++*count_; }
+
+ private:
+  int* count_;
+};
+
 }  // namespace bb::test

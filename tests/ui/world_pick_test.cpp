@@ -12,15 +12,6 @@
 namespace bb::test {
 namespace {
 
-class Presses : public BehaviourOf<Presses> {
- public:
-  explicit Presses(int* count) : count_(count) {}
-  void on_pointer_down() override { ++*count_; }
-
- private:
-  int* count_;
-};
-
 struct Counts {
   int ball = 0, marker = 0, cube = 0, panel = 0;
 };
