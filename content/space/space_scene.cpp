@@ -1,5 +1,7 @@
 #include "content/space/space_scene.h"
 
+#include <algorithm>
+
 #include "content/main/ui_kit.h"
 #include "content/space/arrive_later.h"
 #include "content/space/space_look.h"
@@ -27,8 +29,14 @@ constexpr const char* kSong = "Dub3";
 // The view: 10 units high, centred where the spikes' ranges are centred on a 16:9 screen.
 constexpr Vec3 kCameraAt{0.8f, 0.5f, -10};
 constexpr float kViewHalfHeight = 5;
-// Where the first balls stand before they enter from their corners.
-constexpr Vec3 kFirstBalls[] = {{-4.5f, -2.0f, 0}, {4.0f, -1.5f, 0}, {0.5f, 1.0f, 0}};
+// Where the first balls stand before they enter from their corners: x as a share of the room
+// the view leaves on either side once a ball's entry (1.5 units) is allowed for, so they start
+// on screen on a wide screen and a tall one alike.
+struct FirstBall {
+  float share_x, y;
+};
+constexpr FirstBall kFirstBalls[] = {{-0.55f, -2.5f}, {0.45f, -1.5f}, {-0.05f, 0.5f}};
+constexpr float kEntryRoom = 2.0f;
 constexpr float kBouncerAfter = 15;  // seconds
 constexpr Vec3 kBouncerAt{0.8f, 0.5f, 0};
 // The frame anchors stand this far (reference pixels) inside the screen's edges.
@@ -55,9 +63,13 @@ void build_world(Scene& scene) {
   ViewFrame::build(scene);
   scene.create("SpawnSpikes")->add<game::SpawnSpikes>();
   scene.create("2")->add<game::DragLineRender>();  // the pointer's end of the dotted line
-  for (Vec3 at : kFirstBalls) {
+  const Engine& engine = scene.engine();
+  const float half_width =
+      kViewHalfHeight * static_cast<float>(engine.screen_width()) / static_cast<float>(engine.screen_height());
+  const float room = std::max(half_width - kEntryRoom, 0.0f);
+  for (const FirstBall& f : kFirstBalls) {
     Object& b = *scene.create("Ball Player");
-    b.set_position(at);
+    b.set_position({kCameraAt.x + f.share_x * room, f.y, 0});
     ball(b);
   }
   Object& later = *scene.create("Bouncers");

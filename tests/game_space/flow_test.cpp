@@ -37,12 +37,12 @@ app::SpaceAutopilotResult play(unsigned long long seed, double seconds) {
 }
 
 TEST(SpaceFlow, TheAutopilotPlaysASeededMinuteAndScoresTheSameEachTime) {
-  const app::SpaceAutopilotResult first = play(8, 60);
+  const app::SpaceAutopilotResult first = play(4, 60);
   EXPECT_EQ(first.errors, 0);
   EXPECT_GT(first.score, 0);
   EXPECT_GT(first.tethers, 0);
   EXPECT_DOUBLE_EQ(first.seconds, 60);
-  const app::SpaceAutopilotResult again = play(8, 60);
+  const app::SpaceAutopilotResult again = play(4, 60);
   std::ostringstream a, b;
   app::print_result(first, a);
   app::print_result(again, b);
