@@ -21,6 +21,9 @@ struct DrawnState {
   Pose drawn;
   /// The render system's state number of `current`; 0: never taken.
   uint64_t state = 0;
+  /// The world pose after the last two fixed steps, and the number of the later one (0: none).
+  Pose step_before, step_after;
+  uint64_t step = 0;
 };
 
 }  // namespace bb

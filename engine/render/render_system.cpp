@@ -24,21 +24,31 @@ constexpr uint64_t kParticleSeedSalt = 0x9E3779B97F4A7C15ull;
 Pose world_pose(const Object& o) { return {o.position(), o.rotation(), o.lossy_scale()}; }
 }  // namespace
 
-Pose rule_state_pose(const Object& o, const Time& time) {
+Pose rule_state_pose(const Object& o, const DrawnState& s, const Time& time) {
   Pose p = world_pose(o);
   if (time.step_count == 0) return p;
+  const float a = time.step_progress;
   // The nearest body at or above the object that the last fixed step moved carries it.
   const Object* body = &o;
   while (body && body->step_motion().step != time.step_count) body = body->parent();
-  if (!body) return p;
-  const Object::StepMotion& m = body->step_motion();
-  const float a = time.step_progress;
-  const Vec3 at = lerp(m.from_position, m.to_position, a);
-  const Quat turn = (nlerp(m.from_rotation, m.to_rotation, a) * m.to_rotation.conjugate()).normalized();
-  // The body's step taken back, applied to everything it carries (and to code's own moves since).
-  p.position = at + turn * (p.position - m.to_position);
-  p.rotation = (turn * p.rotation).normalized();
-  return p;
+  if (body) {
+    const Object::StepMotion& m = body->step_motion();
+    const Vec3 at = lerp(m.from_position, m.to_position, a);
+    const Quat turn = (nlerp(m.from_rotation, m.to_rotation, a) * m.to_rotation.conjugate()).normalized();
+    // The body's step taken back, applied to everything it carries (and to code's own moves since).
+    p.position = at + turn * (p.position - m.to_position);
+    p.rotation = (turn * p.rotation).normalized();
+    return p;
+  }
+  // Moved by a step handler: between its poses after the last two steps, unless it moved since
+  // (then it is where code put it) or jumped.
+  const bool same = p.position == s.step_after.position && p.rotation == s.step_after.rotation &&
+                    p.scale == s.step_after.scale;
+  if (s.step != time.step_count || !same ||
+      (s.step_after.position - s.step_before.position).length() > RenderSystem::kTeleportDistance)
+    return p;
+  return {lerp(s.step_before.position, s.step_after.position, a),
+          nlerp(s.step_before.rotation, s.step_after.rotation, a), lerp(s.step_before.scale, s.step_after.scale, a)};
 }
 
 RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
@@ -101,8 +111,24 @@ void RenderSystem::after_load(Engine&) {
   state_frame_ = -1;
 }
 
+void RenderSystem::physics_step(Engine& engine, float) {
+  if (!build_frames_) return;
+  const uint64_t n = engine.time().step_count;
+  auto note = [n](const Object& o, DrawnState& s) {
+    const Pose now = world_pose(o);
+    s.step_before = s.step != 0 && s.step + 1 == n ? s.step_after : now;
+    s.step_after = now;
+    s.step = n;
+  };
+  for (Camera* c : cameras_) note(c->object(), c->drawn_state());
+  for (MeshRenderer* m : meshes_) note(m->object(), m->drawn_state());
+  for (SpriteRenderer* s : sprites_) note(s->object(), s->drawn_state());
+  for (LineRenderer* l : lines_)
+    if (!l->use_world_space) note(l->object(), l->drawn_state());
+}
+
 void RenderSystem::take(const Object& o, DrawnState& s, const Time& time) const {
-  const Pose now = rule_state_pose(o, time);
+  const Pose now = rule_state_pose(o, s, time);
   const bool continues = s.state != 0 && s.state + 1 == state_ &&
                          (now.position - s.current.position).length() <= kTeleportDistance;
   s.previous = continues ? s.current : now;

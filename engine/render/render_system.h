@@ -14,8 +14,9 @@
 //
 // Cameras, meshes, sprites and lines are drawn between the rules' last two states, not where the
 // rules left them (docs/engine.md, "Drawn frames"): after each frame of the rules the system takes
-// every such component's world pose (a body part of the way back along its last physics step), and
-// each drawn frame shows them Time::draw_fraction of the way from the previous state to the newest.
+// every such component's world pose (what the last fixed step moved, part of the way back along
+// that step), and each drawn frame shows them Time::draw_fraction of the way from the previous state
+// to the newest.
 // A component without a previous state (new, just activated, after a reload) or one that moved more
 // than kTeleportDistance between the two is drawn at its newest state.
 
@@ -89,6 +90,8 @@ class RenderSystem final : public System {
   void build_frame(Engine& engine, Frame& frame);
 
   void render_phase(Engine& engine) override;
+  /// After each fixed step (and the physics step before it): every drawn component's world pose.
+  void physics_step(Engine& engine, float dt) override;
   /// A loaded scene starts without previous states: nothing is drawn between a reload's two sides.
   void after_load(Engine& engine) override;
   /// Releases the GPU renderer while its window still exists (a null renderer takes its place).
@@ -157,8 +160,10 @@ class RenderSystem final : public System {
   Quality quality_ = Quality::High;
 };
 
-/// An object's world pose as the rules left it, moved back along the last physics step by the part
-/// of the step the game clock has not yet reached: what is drawn of it at this state of the rules.
-Pose rule_state_pose(const Object& o, const Time& time);
+/// What is drawn of a component's object at this state of the rules: its world pose, moved back
+/// along the last fixed step by the part of the step the game clock has not yet reached. A body
+/// that step moved carries what is under it; else the component's own poses after the last two
+/// steps (in `s`) say what the step did, when nothing moved it since.
+Pose rule_state_pose(const Object& o, const DrawnState& s, const Time& time);
 
 }  // namespace bb

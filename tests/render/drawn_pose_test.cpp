@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/behaviour.h"
 #include "engine/render/mesh_builder.h"
 #include "tests/render/fixture.h"
 
@@ -86,13 +87,37 @@ TEST(DrawnPose, ABodyAndWhatItCarriesAreSeenOneStepBehind) {
   body.note_step_motion({{0, 0, 0}, Quat{}, {1, 0, 0}, quarter, t.step_count});
   t.step_progress = 0.5f;
   const Quat eighth = Quat::axis_angle({0, 1, 0}, kPi / 4);
-  expect_near(rule_state_pose(body, t).position, {0.5f, 0, 0});
-  expect_near(rule_state_pose(rider, t).position, Vec3{0.5f, 0, 0} + eighth * Vec3{1, 0, 0});
-  const Quat r = rule_state_pose(rider, t).rotation;
+  expect_near(rule_state_pose(body, {}, t).position, {0.5f, 0, 0});
+  expect_near(rule_state_pose(rider, {}, t).position, Vec3{0.5f, 0, 0} + eighth * Vec3{1, 0, 0});
+  const Quat r = rule_state_pose(rider, {}, t).rotation;
   EXPECT_NEAR(std::fabs(r.x * eighth.x + r.y * eighth.y + r.z * eighth.z + r.w * eighth.w), 1, 1e-4f);
   // A step that did not move it leaves it where the rules put it.
   body.note_step_motion({{0, 0, 0}, Quat{}, {1, 0, 0}, quarter, t.step_count - 1});
-  expect_near(rule_state_pose(rider, t).position, rider.position());
+  expect_near(rule_state_pose(rider, {}, t).position, rider.position());
+}
+
+// Moves its object by code in every fixed step, as a step handler may (no body involved).
+class Stepper : public BehaviourOf<Stepper> {
+ public:
+  void on_step() override { object().set_position(object().position() + Vec3{0.1f, 0, 0}); }
+};
+
+TEST(DrawnPose, WhatAStepHandlerMovesAdvancesEvenlyAndAJumpIsNotSmeared) {
+  auto e = render_engine([](Scene& s) { block(s, "Stepped", {0, 0, 0}).add<Stepper>(); });
+  Object& o = *e->scene().find("Stepped");
+  const MeshRenderer& m = *o.get<MeshRenderer>();
+  frames(*e, 10);
+  float last = m.drawn_pose().position.x;
+  for (int i = 0; i < 30; ++i) {
+    frames(*e, 1);
+    EXPECT_NEAR(m.drawn_pose().position.x - last, 0.1f * 50 / 60, 1e-3f) << "drawn frame " << i;
+    last = m.drawn_pose().position.x;
+  }
+  // A frame handler's jump is drawn where it lands.
+  o.set_position({100, 0, 0});
+  e->draw(1.0 / 120, 0.5f);
+  frames(*e, 1);
+  EXPECT_GE(m.drawn_pose().position.x, 100);
 }
 
 }  // namespace
