@@ -2,7 +2,6 @@
 // frame pacing (vsync when the display runs at the drawn frame rate, plus a cap at that rate for
 // displays or drivers without it).
 #include "app/desktop.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/gamepad.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -46,6 +46,11 @@ class DesktopPlatform final : public Platform {
         min_frame_(std::chrono::nanoseconds(1'000'000'000LL / frame_rate)) {}
 
   void install(Engine& engine) override {
+    std::string why;
+    if (Gamepads::init_subsystem(why))
+      gamepads_.open_all();
+    else
+      debug_log("gamepad: no game controller support: " + why);
     render_ = &engine.add_system(std::make_unique<RenderSystem>(std::move(renderer_)));
     engine.set_screen_size(window_->drawable_width(), window_->drawable_height());
     last_frame_ = Clock::now();
@@ -110,6 +115,7 @@ class DesktopPlatform final : public Platform {
   }
 
   void translate(const SDL_Event& e, Input& input) {
+    if (gamepads_.handle(e, input)) return;
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -128,27 +134,35 @@ class DesktopPlatform final : public Platform {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         input.queue_pointer_move(to_screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
-      // The first finger down is the primary pointer until it lifts.
+      // Every finger goes to Input, which makes the first one the primary pointer and lets the
+      // others press touch zones at the same time.
       case SDL_FINGERDOWN:
-        if (finger_) break;
-        finger_ = true;
-        finger_id_ = e.tfinger.fingerId;
-        input.queue_pointer(true, touch_to_screen(e.tfinger.x, e.tfinger.y));
+      case SDL_FINGERUP:
+        input.queue_touch(static_cast<int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN,
+                          touch_to_screen(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        if (finger_ && e.tfinger.fingerId == finger_id_)
-          input.queue_pointer_move(touch_to_screen(e.tfinger.x, e.tfinger.y));
+        input.queue_touch_move(static_cast<int64_t>(e.tfinger.fingerId), touch_to_screen(e.tfinger.x, e.tfinger.y));
         break;
-      case SDL_FINGERUP:
-        if (!finger_ || e.tfinger.fingerId != finger_id_) break;
-        finger_ = false;
-        input.queue_pointer(false, touch_to_screen(e.tfinger.x, e.tfinger.y));
+      // Focus lost, minimised or sent to the background: the game pauses itself.
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          input.queue_focus(false);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          input.queue_focus(true);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        input.queue_focus(false);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        input.queue_focus(true);
         break;
       default:
         break;
     }
   }
 
+  Gamepads gamepads_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlesRenderer> renderer_;  // handed to the RenderSystem at install
   RenderSystem* render_ = nullptr;
@@ -157,8 +171,6 @@ class DesktopPlatform final : public Platform {
   std::vector<SDL_Event> events_;
   Clock::time_point last_frame_, next_present_;
   bool first_frame_ = true;
-  bool finger_ = false;
-  SDL_FingerID finger_id_ = 0;
 };
 
 /// The display's refresh rate in whole frames a second (59.94 counts as 60), or 0 when unknown.

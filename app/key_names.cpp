@@ -5,10 +5,13 @@
 #include <cctype>
 #include <string>
 
+#include "engine/input/bindings.h"
+
 namespace bb::app {
 
 bool is_key_name(std::string_view name) {
   if (name.empty()) return false;
+  if (Bindings::is_pad(name)) return Bindings::key_code(name) != 0;  // a gamepad button ("pad a")
   const std::string text(name);
   const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
   if (key == SDLK_UNKNOWN) return false;

@@ -6,6 +6,7 @@
 #include "content/main/enemy_content.h"
 #include "content/main/gui_content.h"
 #include "content/main/menu_content.h"
+#include "content/main/options_content.h"
 #include "content/main/player_content.h"
 #include "content/main/skin_screen.h"
 #include "content/main/specials_content.h"
@@ -157,6 +158,7 @@ void build_main_scene(Scene& scene) {
   build_menu(scene);
   build_skin_screen(scene);
   build_practice(scene);
+  build_options_screens(scene);
 }
 
 }  // namespace bb::content

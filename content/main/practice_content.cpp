@@ -8,6 +8,8 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
+#include "engine/store/settings_system.h"
+#include "game/options/control_bindings.h"
 #include "game/practice/practice.h"
 #include "game/progress/instant_retry.h"
 #include "game/progress/record_label.h"
@@ -78,11 +80,14 @@ void build_practice_hud(Scene& scene) {
 }  // namespace
 
 void install_practice_keys(Engine& engine) {
-  if (Input* input = engine.system<Input>()) {
-    input->bind_key(game::InstantRetry::kButton, "r");
-    input->bind_key(game::Practice::kButton, "c");
-    input->bind_key("Jump", "space");
-  }
+  // The keys and gamepad buttons of every action, saved ones over the defaults: the ones bound
+  // before (the player's, the interface's) are replaced by the same defaults or the player's own.
+  Input* input = engine.system<Input>();
+  if (!input) return;
+  if (auto* store = engine.system<SettingsSystem>()) game::ControlBindings::load(game::ControlBindings::current(), store->store());
+  game::ControlBindings::current().apply(*input);
+  // A second finger that lands on no touch zone jumps, as the first one does above the bottom sixth.
+  input->set_second_touch_button("Jump", 1.0f / 6.0f);
 }
 
 void build_practice(Scene& scene) {

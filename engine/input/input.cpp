@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/core/engine.h"
+
 namespace bb {
 
 void Input::queue_key(std::string key, bool down) { queue_.push_back({Event::key, std::move(key), down, {}}); }
@@ -8,10 +10,17 @@ void Input::queue_pointer_move(Vec2 pos) { queue_.push_back({Event::move, {}, fa
 void Input::queue_button(std::string name, bool down) {
   queue_.push_back({Event::button, std::move(name), down, {}});
 }
+void Input::queue_touch(int64_t finger, bool down, Vec2 pos) {
+  queue_.push_back({Event::touch, {}, down, pos, finger});
+}
+void Input::queue_touch_move(int64_t finger, Vec2 pos) { queue_.push_back({Event::touch_move, {}, false, pos, finger}); }
+void Input::queue_focus(bool focused) { queue_.push_back({Event::focus, {}, focused, {}}); }
 void Input::simulate_key_press(std::string key) { simulated_press_.push_back(std::move(key)); }
 void Input::set_button_now(std::string name, bool down) { apply({Event::button, std::move(name), down, {}}); }
 
 void Input::bind_key(std::string button, std::string key) { bindings_.emplace(std::move(button), std::move(key)); }
+
+void Input::unbind_button(std::string_view button) { bindings_.erase(std::string(button)); }
 
 bool Input::has_binding(std::string_view button) const { return bindings_.count(std::string(button)) != 0; }
 
@@ -49,6 +58,20 @@ void Input::apply(const Event& e) {
     case Event::move:
       pointer_pos_ = e.pos;
       break;
+    case Event::focus:
+      if (!e.down && focused_) focus_lost_frame_ = true;
+      focused_ = e.down;
+      break;
+    case Event::touch:
+      apply_touch(e);
+      break;
+    case Event::touch_move:
+      if (primary_finger_ && e.finger == primary_finger_id_) {
+        pointer_pos_ = e.pos;
+      } else if (auto it = touches_.find(e.finger); it != touches_.end()) {
+        it->second.pos = e.pos;
+      }
+      break;
     case Event::pointer:
       pointer_pos_ = e.pos;
       if (e.down && !pointer_held_) {
@@ -67,7 +90,41 @@ void Input::apply(const Event& e) {
   }
 }
 
-void Input::input_phase(Engine&) {
+void Input::apply_touch(const Event& e) {
+  if (e.down) {
+    if (!pointer_held_ && !primary_finger_) {
+      primary_finger_ = true;
+      primary_finger_id_ = e.finger;
+      apply({Event::pointer, {}, true, e.pos});
+      return;
+    }
+    if (touches_.count(e.finger) || (primary_finger_ && e.finger == primary_finger_id_)) return;
+    Touch t{e.pos, zone_at(e.pos), false};
+    if (t.zone >= 0) {
+      zones_[t.zone].began = true;
+    } else if (!second_touch_button_.empty() && e.pos.y >= second_touch_min_height_ * screen_height_) {
+      t.presses = true;
+      if (second_touch_presses_++ == 0) apply({Event::button, second_touch_button_, true, {}});
+    }
+    touches_[e.finger] = t;
+    return;
+  }
+  if (primary_finger_ && e.finger == primary_finger_id_) {
+    primary_finger_ = false;
+    apply({Event::pointer, {}, false, e.pos});
+    return;
+  }
+  auto it = touches_.find(e.finger);
+  if (it == touches_.end()) return;
+  const Touch t = it->second;
+  touches_.erase(it);
+  if (t.zone >= 0 && zone_at(e.pos) == t.zone) zones_[t.zone].tap = true;
+  if (t.presses && --second_touch_presses_ == 0) apply({Event::button, second_touch_button_, false, {}});
+}
+
+void Input::input_phase(Engine& engine) {
+  screen_height_ = static_cast<float>(engine.screen_height());
+  focus_lost_frame_ = false;
   keys_down_frame_.clear();
   buttons_down_frame_.clear();
   pointer_down_frame_ = pointer_up_frame_ = false;
@@ -124,7 +181,11 @@ bool Input::zone_press_began(int index) const {
 
 bool Input::zone_held(int index) const {
   auto it = zones_.find(index);
-  return pointer_held_ && press_zone_ == index && it != zones_.end() && it->second.rect.contains(pointer_pos_);
+  if (it == zones_.end()) return false;
+  if (pointer_held_ && press_zone_ == index && it->second.rect.contains(pointer_pos_)) return true;
+  for (const auto& [id, t] : touches_)
+    if (t.zone == index && it->second.rect.contains(t.pos)) return true;
+  return false;
 }
 
 }  // namespace bb

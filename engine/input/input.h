@@ -6,6 +6,7 @@
 // "Went down this frame" is true for exactly one frame per press. Key names are lower case
 // ("space", "escape", "left", "a", "1", ...); see docs/controls.md.
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ class Input : public System {
   /// The primary pointer (first touch or left mouse button) pressed or released at `pos`.
   void queue_pointer(bool down, Vec2 pos);
   void queue_pointer_move(Vec2 pos);
+  /// A finger of a touch screen going down, moving or lifting, in pixels. The first finger down
+  /// while the primary pointer is free is the primary pointer until it lifts; every other finger
+  /// presses the touch zone it lands on (held while it stays on it, a tap when it lifts there),
+  /// and one that lands on no zone presses the second-touch button (set_second_touch_button).
+  void queue_touch(int64_t finger, bool down, Vec2 pos);
+  void queue_touch_move(int64_t finger, Vec2 pos);
+  /// The window gained (true) or lost (false) the player's attention: focus, minimised, the app
+  /// sent to the background.
+  void queue_focus(bool focused);
   /// An on-screen control or automation pressing or releasing a virtual button.
   void queue_button(std::string name, bool down);
   /// Presses `key` in the next frame and releases it in the frame after.
@@ -46,6 +56,15 @@ class Input : public System {
   /// Touch zone `index` covers `rect` (set each frame by the on-screen controller; an empty rect removes it).
   void set_touch_zone(int index, ScreenRect rect);
   void clear_touch_zones() { zones_.clear(); }
+  /// A finger other than the primary pointer that lands on no touch zone presses the virtual
+  /// button `name` while it is down, when it lands above `min_height` of the screen (0 to 1, from
+  /// the bottom). An empty name turns it off.
+  void set_second_touch_button(std::string name, float min_height) {
+    second_touch_button_ = std::move(name);
+    second_touch_min_height_ = min_height;
+  }
+  /// Removes every key bound to `button`.
+  void unbind_button(std::string_view button);
 
   // --- this frame ---
   bool pointer_went_down() const { return pointer_down_frame_; }
@@ -66,6 +85,11 @@ class Input : public System {
   /// The touch zone the press that went down in this frame began on, or -1 (no press this frame,
   /// or a press over no zone).
   int press_began_zone() const { return began_zone_; }
+  /// The window lost the player's attention in this frame.
+  bool focus_went_away() const { return focus_lost_frame_; }
+  bool focused() const { return focused_; }
+  /// Fingers down besides the primary pointer.
+  int extra_touches() const { return static_cast<int>(touches_.size()); }
   /// Every key name currently held, for diagnostics.
   const std::set<std::string>& keys_held() const { return keys_held_; }
 
@@ -74,16 +98,23 @@ class Input : public System {
 
  private:
   struct Event {
-    enum Kind { key, pointer, move, button } kind;
+    enum Kind { key, pointer, move, button, touch, touch_move, focus } kind;
     std::string name;
     bool down;
     Vec2 pos;
+    int64_t finger = 0;
+  };
+  struct Touch {
+    Vec2 pos;
+    int zone = -1;           // the zone it began on
+    bool presses = false;    // it holds the second-touch button
   };
   struct Zone {
     ScreenRect rect;
     bool tap = false, began = false;
   };
   void apply(const Event& e);
+  void apply_touch(const Event& e);
   int zone_at(Vec2 p) const;
 
   std::vector<Event> queue_;
@@ -97,6 +128,14 @@ class Input : public System {
   std::unordered_map<int, Zone> zones_;
   int press_zone_ = -1;  // the zone the current press began on
   int began_zone_ = -1;  // the zone this frame's press began on
+  bool primary_finger_ = false;  // the primary pointer is a finger
+  int64_t primary_finger_id_ = 0;
+  std::unordered_map<int64_t, Touch> touches_;  // the other fingers
+  std::string second_touch_button_;
+  float second_touch_min_height_ = 0;
+  int second_touch_presses_ = 0;
+  float screen_height_ = 0;
+  bool focused_ = true, focus_lost_frame_ = false;
 };
 
 }  // namespace bb

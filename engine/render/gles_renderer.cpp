@@ -132,6 +132,7 @@ std::string text_key(const OverlayText& t, int size, int wrap) {
 struct GlesRenderer::Impl {
   GlesRendererOptions options;
   Quality quality = Quality::High;
+  float bloom_scale = 1.0f;
   TextRasterizer text;
 
   gl::Program mesh_prog, dyn_prog, background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
@@ -752,7 +753,7 @@ struct GlesRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, texs[i]);
       glUniform1i(composite_prog[names[i]], i);
     }
-    float k = std::max(options.bloom_strength, 0.0f);
+    float k = std::max(options.bloom_strength * bloom_scale, 0.0f);
     glUniform3f(composite_prog["u_weights"], 0.55f * k, 0.6f * k, 0.7f * k);
     glUniform2f(composite_prog["u_inv_size"], 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     glBindVertexArray(empty_vao);
@@ -950,6 +951,11 @@ bool GlesRenderer::screenshot(const std::string& path) {
 }
 
 void GlesRenderer::set_quality(Quality q) { impl_->quality = q; }
+
+void GlesRenderer::set_bloom_scale(float scale) {
+  Renderer::set_bloom_scale(scale);
+  impl_->bloom_scale = scale;
+}
 Quality GlesRenderer::quality() const { return impl_->quality; }
 const RenderStats& GlesRenderer::stats() const { return impl_->last; }
 bool GlesRenderer::bloom_available() const { return impl_->hdr_format.has_value(); }

@@ -43,6 +43,7 @@ class GlesRenderer final : public Renderer {
   bool screenshot(const std::string& path) override;
   void set_quality(Quality q) override;
   Quality quality() const override;
+  void set_bloom_scale(float scale) override;
   const RenderStats& stats() const override;
   std::string_view name() const override { return "gles3"; }
 

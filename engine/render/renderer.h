@@ -44,9 +44,16 @@ class Renderer {
   virtual bool screenshot(const std::string& path) = 0;
   virtual void set_quality(Quality q) = 0;
   virtual Quality quality() const = 0;
+  /// Scales the glow around bright surfaces (1 as configured, lower for a softer picture); a
+  /// renderer without glow ignores it.
+  virtual void set_bloom_scale(float scale) { bloom_scale_ = scale; }
+  float bloom_scale() const { return bloom_scale_; }
   /// Counts of the last completed frame.
   virtual const RenderStats& stats() const = 0;
   virtual std::string_view name() const = 0;
+
+ protected:
+  float bloom_scale_ = 1.0f;
 };
 
 }  // namespace bb
