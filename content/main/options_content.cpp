@@ -100,14 +100,14 @@ void build_settings(Scene& scene, Object& menu) {
 }
 
 void build_menu_buttons(Scene& scene) {
-  // The free slots of the options' top row.
+  // The free slots of the options' top row (the space mode has the third).
   Object* options = find_any(scene, "Options");
   if (!options) return;
   auto slot = [](int column) {
     return ui::at({0, 0}, {90.0f + 190.0f * static_cast<float>(column), 32.0f + 68.0f}, {170, 56});
   };
-  ui::button(scene, "Settings Button", *options, slot(1), "SETTINGS", ui::kGold, kSettings, "OpenSettings");
-  ui::button(scene, "Controls Button", *options, slot(2), "CONTROLS", ui::kCyan, kControls, "OpenControls");
+  ui::button(scene, "Settings Button", *options, slot(0), "SETTINGS", ui::kGold, kSettings, "OpenSettings");
+  ui::button(scene, "Controls Button", *options, slot(1), "CONTROLS", ui::kCyan, kControls, "OpenControls");
 }
 
 void build_resume_count(Scene& scene) {
