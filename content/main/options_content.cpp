@@ -5,6 +5,7 @@
 #include "content/main/ui_kit.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/options/control_bindings.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kControls = game::ControlsScreen::kObject;
 constexpr const char* kSettings = game::SettingsScreen::kObject;
+constexpr int kScreensOrder = 4;  // the menu is 1, the skin screen 3
 
 Object* find_any(Scene& scene, std::string_view name) {
   for (Object* o : scene.objects())
@@ -130,10 +132,11 @@ void build_options_screens(Scene& scene) {
   comfort.add<game::ResumeCountdown>();
   comfort.add<game::FocusPause>();
   build_resume_count(scene);
-  if (Object* menu = find_any(scene, "Main Menu")) {
-    build_controls(scene, *menu);
-    build_settings(scene, *menu);
-  }
+  // The screens have a canvas of their own, over the menu and the skin screen.
+  Object& screens = *scene.create(game::SettingsScreen::kCanvas);
+  screens.add<Canvas>().sort_order = kScreensOrder;
+  build_controls(scene, screens);
+  build_settings(scene, screens);
   build_menu_buttons(scene);
 }
 

@@ -59,8 +59,7 @@ void ControlsScreen::on_frame() {
 }
 
 void ControlsScreen::OpenControls() {
-  Object& menu = require(find("Main Menu"));
-  require(menu.child(kScreen)).set_active(true);
+  require(require(find(kCanvas)).child(kScreen)).set_active(true);
 }
 
 void ControlsScreen::CloseControls() {

@@ -15,6 +15,7 @@ class ControlsScreen : public BehaviourOf<ControlsScreen> {
  public:
   static constexpr const char* kObject = "Controls";
   static constexpr const char* kScreen = "Controls Screen";
+  static constexpr const char* kCanvas = "Menu Screens";  ///< the canvas over the menu that holds it
 
   void OpenControls();
   void CloseControls();

@@ -29,7 +29,7 @@ void SettingsScreen::on_start() { Comfort::apply(engine(), settings(*this)); }
 
 void SettingsScreen::on_frame() { show(); }
 
-void SettingsScreen::OpenSettings() { require(require(find("Main Menu")).child(kScreen)).set_active(true); }
+void SettingsScreen::OpenSettings() { require(require(find(kCanvas)).child(kScreen)).set_active(true); }
 
 void SettingsScreen::CloseSettings() {
   if (Object* screen = find(kScreen)) screen->set_active(false);

@@ -12,6 +12,7 @@ class SettingsScreen : public BehaviourOf<SettingsScreen> {
  public:
   static constexpr const char* kObject = "Settings";
   static constexpr const char* kScreen = "Settings Screen";
+  static constexpr const char* kCanvas = "Menu Screens";  ///< the canvas over the menu that holds it
   static constexpr int kVolumeStep = 10;
 
   void OpenSettings();
