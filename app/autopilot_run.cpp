@@ -30,6 +30,9 @@ AutopilotResult play_autopilot_run(const Options& options, std::unique_ptr<Platf
     // A returning player: the first-launch tutorial has been seen and every mode is open.
     store.set_int(game::keys::Tutorial, 1);
     if (store.get_int(game::keys::LvlUnlocked) < 17) store.set_int(game::keys::LvlUnlocked, 17);
+    // The skin to wear, owned.
+    if (o.skin > 0) store.set_int(game::keys::SkinOwned[static_cast<size_t>(o.skin)], 1);
+    store.set_int(game::keys::CharacterSelect, o.skin);
     if (!driver.load("main")) return result;
 
     Autopilot pilot(driver);
@@ -37,6 +40,9 @@ AutopilotResult play_autopilot_run(const Options& options, std::unique_ptr<Platf
     pilot.attach();
     if (std::getenv("BB_AUTOPILOT_TRACE")) pilot.set_trace(&std::cerr);
 
+    // A moment in the menu first, as a player has: the skin's texture loop begins and publishes
+    // its special before the run starts.
+    for (int i = 0; i < 2; ++i) driver.frame();
     // Pick the mode as the menu's button does, then play until the run ends or time is up.
     if (Object* camera = driver.engine().scene().find("Main Camera")) camera->call("StartGame", options.level);
     const double start = driver.engine().time().game_time;

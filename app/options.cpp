@@ -45,6 +45,7 @@ std::string usage() {
          "  --level N             autopilot: level to play (0 endless, 1-16, 100 extreme)\n"
          "                        (with --scene space: the space mode's autopilot plays instead)\n"
          "  --seconds T           autopilot: game seconds to play at most (default 60)\n"
+         "  --skin K              autopilot: the skin to wear, 0 to 6 (default 0)\n"
          "  --help                show this text\n"
          "The data folder can also be set with the BLOCKBEAT_DATA_DIR environment variable.\n";
 }
@@ -104,6 +105,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       if (!value(v)) return std::nullopt;
       if (!parse_double(v, o.seconds) || !(o.seconds >= 0) || o.seconds > 1e6) {
         error = "--seconds needs a number of seconds, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--skin") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.skin) || o.skin < 0 || o.skin > 6) {
+        error = "--skin needs a skin number from 0 to 6, not \"" + std::string(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--frame-rate") {

@@ -24,6 +24,7 @@ struct Options {
   bool autopilot = false;
   int level = 0;
   double seconds = 60;
+  int skin = 0;  ///< the skin the autopilot's character wears (0 to 6), owned for the run
 };
 
 /// Parses argv. On a bad argument returns nothing and sets `error` to a one-line message.

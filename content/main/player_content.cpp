@@ -56,9 +56,9 @@ void build_character(Object& player) {
 
   Object& shield = *scene.create("Shield", &player);
   SpriteRenderer& s = shield.add<SpriteRenderer>();
-  s.texture = looks::dot_texture();
-  s.color = {0.3f, 1.0f, 0.9f, 0};
-  s.size = {1.9f, 1.9f};
+  s.texture = looks::outline_texture();  // a neon frame around the cube
+  s.color = {0.35f, 1.0f, 0.6f, 0};
+  s.size = {1.45f, 1.45f};
   s.blend = BlendMode::Additive;
   shield.set_active(false);
 }
