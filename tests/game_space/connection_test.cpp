@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/space/end_mouse_position.h"
 #include "game/space/spike_move.h"
 #include "game/track/destroy_object_sec.h"
@@ -109,6 +110,46 @@ TEST(SpaceConnection, ReleasingOverEmptySpaceCancelsTheLine) {
   // Aiming starts again at the next press.
   t.drag(t.a->position(), t.b->position());
   EXPECT_EQ(t.get("Score"), 1);
+}
+
+TEST(SpaceConnection, APairKnockedApartOnItsWayIsPulledTogetherAndStillMerges) {
+  Table t;
+  t.place_ball(2, {0, 0.3f, 0});  // in the way, a little off the line
+  t.drag(t.a->position(), t.b->position());
+  t.release({0, -3, 0});
+  ASSERT_EQ(t.get("Score"), 1);
+  bool merged = false;
+  for (int i = 0; i < 300 && !merged; ++i) {
+    t.frames(1);
+    merged = t.get("Connected") == 1;
+  }
+  EXPECT_TRUE(merged) << "the pair met in the end";
+}
+
+TEST(SpaceConnection, APairThatLosesABallBeforeItMeetsLetsTheModeAimAgain) {
+  for (bool lose_target : {true, false}) {
+    Table t;
+    t.drag(t.a->position(), t.b->position());
+    t.release({0, -3, 0});
+    ASSERT_EQ(t.get("Connecting"), 1);
+    // As the bouncing spike would take it.
+    t.engine().scene().destroy(lose_target ? *t.b : *t.a);
+    t.frames(2);
+    EXPECT_EQ(t.get("Connecting"), 0) << lose_target;
+    EXPECT_FALSE(game::EndMousePosition::Connecting) << lose_target;
+    EXPECT_EQ(t.find("BallOther"), nullptr) << lose_target;
+    // The two left can be connected.
+    std::vector<Object*> left = t.balls();
+    ASSERT_EQ(left.size(), 2u);
+    t.place_ball(0, {-2, -1, 0});
+    t.place_ball(1, {2, -1, 0});
+    if (lose_target) {
+      EXPECT_TRUE(t.a->child("Line Renderer")->child("EndPoint")->get<SpriteRenderer>()->enabled())
+          << "the end marker shows again";
+    }
+    t.drag(left[0]->position(), left[1]->position());
+    EXPECT_EQ(t.get("Score"), 2) << lose_target;
+  }
 }
 
 TEST(SpaceConnection, NoLineWhileAConnectionIsOnOrJustMerged) {
