@@ -24,17 +24,6 @@ constexpr float kShotLife = 2.5f;    // a shot is gone before it could come back
 constexpr float kShotScale = 0.55f;  // a shot is a small copy of the character
 constexpr float kBeamLength = 18.0f; // the beam's reach along the track, from just before the character
 
-ParticleSystem& sparks(Object& o, Color c, float speed, float rate, float lifetime, float size, float spread) {
-  ParticleSystem& p = o.add<ParticleSystem>();
-  p.start_color = c;
-  p.start_speed = speed;
-  p.rate_over_time = rate;
-  p.start_lifetime = lifetime;
-  p.start_size = size;
-  p.spread_degrees = spread;
-  return p;
-}
-
 void character_body(Object& o, float size) {
   o.add<MeshRenderer>(share(meshes::box(Vec3::one() * size)), skin_material());
   content::give_faces(o.add<game::TexAnimHandler>());
@@ -51,7 +40,7 @@ void shot(Object& o) {
   rb.set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
   o.add<BoxCollider>(Vec3::one() * kPlayerSize).set_is_trigger(true);
   character_body(o, kPlayerSize);
-  ParticleSystem& trail = sparks(o, looks::kCyan, 1.5f, 70, 0.35f, 0.18f, 180);
+  ParticleSystem& trail = looks::sparks(o, looks::kCyan, 1.5f, 70, 0.35f, 0.18f, 180);
   trail.gravity_modifier = 0;
   o.add<game::DestroyObjectSec>().time = kShotLife;
 }
@@ -108,7 +97,7 @@ ObjectId build_beam(Scene& scene) {
   Object& fx = *scene.create("BeamFx");
   fx.set_position({kPlayerHomeX, 0, kTrackZ});
   fx.set_rotation(Quat::euler(0, 90, 0));
-  sparks(fx, looks::kMagenta, 10, 120, 0.35f, 0.22f, 25).set_emission(false);
+  looks::sparks(fx, looks::kMagenta, 10, 120, 0.35f, 0.22f, 25).set_emission(false);
 
   // The beam: a trigger along the track tagged "Spike" (robots it touches explode), its hum, its
   // sparks, and its far end "Target" sliding out.
@@ -120,7 +109,7 @@ ObjectId build_beam(Scene& scene) {
   hum.set_loop(true);
   hum.set_volume(0.45f);
   hum.set_play_on_enable(true);
-  ParticleSystem& crackle = sparks(beam, {1, 0.5f, 0.9f, 1}, 2, 90, 0.3f, 0.16f, 180);
+  ParticleSystem& crackle = looks::sparks(beam, {1, 0.5f, 0.9f, 1}, 2, 90, 0.3f, 0.16f, 180);
   crackle.gravity_modifier = 0;
   beam.add<BoxCollider>(Vec3{kBeamLength, 0.6f, 1.2f}).set_is_trigger(true);
   LineRenderer& ray = beam.add<LineRenderer>();

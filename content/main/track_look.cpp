@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/object.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/texture_gen.h"
 
 namespace bb::content::looks {
@@ -99,6 +101,17 @@ Material player_body() {
 TextureRef outline_texture() {
   static const TextureRef t = share(textures::grid(64, 1, {0, 0, 0, 0}, {1, 1, 1, 1}, 3, 10));
   return t;
+}
+
+ParticleSystem& sparks(Object& o, Color c, float speed, float rate, float lifetime, float size, float spread) {
+  ParticleSystem& p = o.add<ParticleSystem>();
+  p.start_color = c;
+  p.start_speed = speed;
+  p.rate_over_time = rate;
+  p.start_lifetime = lifetime;
+  p.start_size = size;
+  p.spread_degrees = spread;
+  return p;
 }
 
 TextureRef dot_texture() {

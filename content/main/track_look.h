@@ -7,6 +7,11 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
+namespace bb {
+class Object;
+class ParticleSystem;
+}  // namespace bb
+
 namespace bb::content::looks {
 
 inline constexpr Color kCyan{0.1f, 0.95f, 1.0f, 1};
@@ -36,6 +41,10 @@ Material step();
 Material laser();
 /// The character's body.
 Material player_body();
+
+/// A particle system on `o` that emits `rate` particles a second of colour `c`, flying at `speed`
+/// within `spread` degrees of the object's forward axis (180: every way).
+ParticleSystem& sparks(Object& o, Color c, float speed, float rate, float lifetime, float size, float spread);
 
 /// A square glowing outline (for "CubeOutline").
 TextureRef outline_texture();

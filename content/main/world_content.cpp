@@ -7,6 +7,7 @@
 #include "content/main/level_track.h"
 #include "content/main/specials_content.h"
 #include "content/main/track_layout.h"
+#include "content/main/track_look.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/components.h"
@@ -42,17 +43,6 @@ Material glow(Color c, float emission) {
 }
 
 MeshRenderer& mesh(Object& o, Mesh m, Material mat) { return o.add<MeshRenderer>(share(std::move(m)), mat); }
-
-ParticleSystem& sparks(Object& o, Color c, float speed, float rate, float lifetime, float size, float spread) {
-  ParticleSystem& p = o.add<ParticleSystem>();
-  p.start_color = c;
-  p.start_speed = speed;
-  p.rate_over_time = rate;
-  p.start_lifetime = lifetime;
-  p.start_size = size;
-  p.spread_degrees = spread;
-  return p;
-}
 
 void light_and_fog(Scene& scene) {
   Object& sun = *scene.create("Sun");
@@ -121,7 +111,7 @@ ObjectId rich_effects(Scene& scene) {
   }
   Object& dust = *scene.create("Dust", &group);
   dust.set_position({20, 3, 20});
-  sparks(dust, {0.7f, 0.6f, 1, 0.6f}, 1.2f, 14, 6, 0.12f, 180);
+  looks::sparks(dust, {0.7f, 0.6f, 1, 0.6f}, 1.2f, 14, 6, 0.12f, 180);
   return group.id();
 }
 
@@ -149,7 +139,7 @@ void run_effects(Scene& scene) {
   boost.set_position({-1.6f, 0.5f, 2});
   Object& fx = *scene.create("BoostFx", &boost);
   fx.set_rotation(Quat::euler(0, -90, 0));  // streams toward -x
-  sparks(fx, kCyan, 6, 60, 0.5f, 0.12f, 12);
+  looks::sparks(fx, kCyan, 6, 60, 0.5f, 0.12f, 12);
   fx.set_active(false);
 
   Object& stuff = *scene.create("Stuff");
@@ -160,7 +150,7 @@ void run_effects(Scene& scene) {
     Object& e = *scene.create("Lines", &lines);
     e.set_position({34, heights[i], 4.0f + static_cast<float>(i % 2) * 3});
     e.set_rotation(Quat::euler(0, -90, 0));
-    sparks(e, i % 2 ? kMagenta : kCyan, 40, 6, 1.4f, 0.07f, 2);
+    looks::sparks(e, i % 2 ? kMagenta : kCyan, 40, 6, 1.4f, 0.07f, 2);
   }
   lines.set_active(false);
 

@@ -7,20 +7,13 @@
 
 #include "app/autopilot_run.h"
 #include "game/player/player_power.h"
+#include "tests/game_skins/skin_flags.h"
 #include "game/run/dont_destroy_set_up.h"
 
 namespace bb::test {
 namespace {
 
 using game::PlayerPower;
-
-std::string flags() {
-  std::string bits;
-  for (bool f : {PlayerPower::Fire, PlayerPower::Beam, PlayerPower::Eye, PlayerPower::Life, PlayerPower::SlowMo,
-                 PlayerPower::Ufo, PlayerPower::Skull})
-    bits += f ? '1' : '0';
-  return bits;
-}
 
 TEST(AutopilotSkins, EachSkinSurvivesAMinuteOfEndlessOnNineSeedsOfTen) {
   const char* worn[] = {"1000000", "0100000", "0010000", "0001000", "0000010", "0000100", "0000001"};
@@ -41,7 +34,7 @@ TEST(AutopilotSkins, EachSkinSurvivesAMinuteOfEndlessOnNineSeedsOfTen) {
       app::print_result(r, line);
       lines += line.str();
       EXPECT_EQ(r.errors, 0) << "skin " << skin << ": " << line.str();
-      EXPECT_EQ(flags(), worn[skin]) << "skin " << skin << " seed " << seed;
+      EXPECT_EQ(skin_flags(), worn[skin]) << "skin " << skin << " seed " << seed;
       if (r.survived) ++survived;
     }
     EXPECT_GE(survived, 9) << "skin " << skin << "\n" << lines;

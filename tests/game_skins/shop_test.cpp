@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/player/player_movement.h"
 #include "game/player/player_power.h"
+#include "tests/game_skins/skin_flags.h"
 #include "game/run/gamemanager.h"
 #include "game/skins/tex_anim_handler.h"
 #include "tests/game_run/game_fixture.h"
@@ -27,15 +28,6 @@ Saved returning(std::initializer_list<std::pair<const char*, int>> more = {}) {
 
 game::TexAnimHandler& skin(Game& g) { return *g.find("Player")->get<game::TexAnimHandler>(); }
 
-// The seven flags in declaration order, as `print skin` shows them.
-std::string flags() {
-  std::string bits;
-  for (bool f : {PlayerPower::Fire, PlayerPower::Beam, PlayerPower::Eye, PlayerPower::Life, PlayerPower::SlowMo,
-                 PlayerPower::Ufo, PlayerPower::Skull})
-    bits += f ? '1' : '0';
-  return bits;
-}
-
 TEST(Shop, EachOwnedSkinRaisesExactlyItsFlag) {
   struct Case {
     int skin;
@@ -48,7 +40,7 @@ TEST(Shop, EachOwnedSkinRaisesExactlyItsFlag) {
                       {"CharacterSelect", c.skin}}));
     g.frames(2);
     EXPECT_EQ(skin(g).shown(), c.skin);
-    EXPECT_EQ(flags(), c.bits) << "skin " << c.skin;
+    EXPECT_EQ(skin_flags(), c.bits) << "skin " << c.skin;
     for (int k = 0; k < 7; ++k) EXPECT_EQ(skin(g).Powers[static_cast<size_t>(k)], k == c.skin) << c.skin;
   }
 }
@@ -69,11 +61,11 @@ TEST(Shop, BrowsingWrapsBothWaysAndStoresTheSkinAtOnce) {
     EXPECT_EQ(g.get("CharacterSelect"), step % 7);
   }
   g.frames(1);
-  EXPECT_EQ(flags(), "1000000");
+  EXPECT_EQ(skin_flags(), "1000000");
   // A locked skin shown grants nothing.
   g.call("Player", "NextSkin");
   g.frames(1);
-  EXPECT_EQ(flags(), "0000000");
+  EXPECT_EQ(skin_flags(), "0000000");
 }
 
 TEST(Shop, APurchaseNeedsThePriceAndOwnsTheSkinForGood) {
@@ -140,7 +132,7 @@ TEST(SkinScreen, ShowsNameOrPriceAndThePadlockAndBuysOrShakes) {
   g.seconds(1);
   EXPECT_EQ(g.find("Bubble Text"), nullptr);
   ASSERT_TRUE(g.tap("Endless")) << "the menu takes taps again";
-  EXPECT_EQ(flags(), "0100000") << "the bought skin plays";
+  EXPECT_EQ(skin_flags(), "0100000") << "the bought skin plays";
   EXPECT_EQ(g.find("Select"), nullptr) << "the screen leaves with the menu";
   EXPECT_EQ(g.engine().error_count(), 0);
 }
@@ -150,7 +142,7 @@ TEST(Shop, AStoredSkinThatIsNoSkinOrLockedStartsTheSceneOnTheFirstSkin) {
     Game g(returning({{"CharacterSelect", stored}, {"Diamonds", 999}}));
     g.frames(2);
     EXPECT_EQ(skin(g).shown(), 0) << stored;
-    EXPECT_EQ(flags(), "1000000") << stored;
+    EXPECT_EQ(skin_flags(), "1000000") << stored;
     EXPECT_EQ(g.get("CharacterSelect"), stored) << "the stored value is left alone";
     g.call("Main Camera", "StartGame", 0);
     EXPECT_EQ(g.get("Life"), 0) << "no extra life from a skin not owned";
@@ -168,7 +160,7 @@ TEST(Shop, ARunStartedOnALockedSkinPlaysTheFirstSkin) {
   ASSERT_TRUE(g.tap("Endless"));
   g.frames(2);
   EXPECT_EQ(skin(g).shown(), 0);
-  EXPECT_EQ(flags(), "1000000");
+  EXPECT_EQ(skin_flags(), "1000000");
   EXPECT_FALSE(g.find("Power Bar")->child("2")->active()) << "no extra life";
 }
 

@@ -33,6 +33,12 @@ struct SkinRun {
   Image& bar() { return *g.find("Power Bar")->get<Image>(); }
   game::gamemanager& manager() { return *g.find("Main Camera")->get<game::gamemanager>(); }
   void special(bool down) { g.input().queue_button("Special", down); }
+  /// "Special" down for one frame, up again for the next.
+  void press_special() {
+    special(true);
+    g.frames(1);
+    special(false);
+  }
   int count(std::string_view name) {
     int n = 0;
     for (Object* o : g.engine().scene().objects())
@@ -49,9 +55,7 @@ TEST(Shots, AShotNeedsMoreThanAFifthOfTheBarAndCostsAThird) {
   r.g.audio().clear_records();
   const float x = r.g.find("Player")->position().x;
   r.bar().set_fill_amount(0.25f);
-  r.special(true);
-  r.g.frames(1);
-  r.special(false);
+  r.press_special();
   EXPECT_EQ(r.count("Shot(Clone)"), 1);
   EXPECT_LT(r.bar().fill_amount(), 0.01f) << "0.25 - 0.32 leaves an empty bar";
   EXPECT_LT(r.g.find("Player")->position().x, x - 0.2f) << "the recoil";
@@ -71,9 +75,7 @@ TEST(Shots, AShotNeedsMoreThanAFifthOfTheBarAndCostsAThird) {
 
   // At 0.2 no shot.
   r.bar().set_fill_amount(0.2f);
-  r.special(true);
-  r.g.frames(1);
-  r.special(false);
+  r.press_special();
   r.g.frames(1);
   EXPECT_EQ(r.count("Shot(Clone)"), 1);
 }
@@ -84,9 +86,7 @@ TEST(Shots, AFullBarFiresNoMoreThanThreeInARow) {
   // Pressing "Special" in every other frame for half a second: one shot per 0.1 s, a third of the
   // bar each, and the refill does not bring a fourth so soon.
   for (int i = 0; i < 15; ++i) {
-    r.special(true);
-    r.g.frames(1);
-    r.special(false);
+    r.press_special();
     r.g.frames(1);
   }
   EXPECT_EQ(r.count("Shot(Clone)"), 3);
@@ -96,17 +96,13 @@ TEST(EyeClones, FiveClonesNeedMoreThan95PercentAndEmptyTheBar) {
   SkinRun r(2);
   ASSERT_TRUE(game::PlayerPower::Eye);
   r.bar().set_fill_amount(0.95f);
-  r.special(true);
-  r.g.frames(1);
-  r.special(false);
+  r.press_special();
   r.g.frames(1);
   EXPECT_EQ(r.count("EyeClone(Clone)"), 0);
   EXPECT_FALSE(r.ready_colour()) << "below 0.99 the eye bar shows spent";
 
   r.bar().set_fill_amount(0.99f);
-  r.special(true);
-  r.g.frames(1);
-  r.special(false);
+  r.press_special();
   EXPECT_EQ(r.count("EyeClone(Clone)"), 5);
   EXPECT_LT(r.bar().fill_amount(), 0.01f);
   r.g.frames(1);
