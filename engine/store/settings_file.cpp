@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <span>
 #include <system_error>
 
 namespace bb::store_detail {
@@ -302,7 +303,16 @@ namespace {
 // made, as on a full disk or in a read-only folder) the main file alone. Fills `out.values`.
 Check read_only_load(const fs::path& path, OpenResult& out) {
   Check check = fail("cannot be read");
-  for (const char* params : {"mode=ro", "mode=ro&immutable=1"}) {
+  // Reading a WAL-mode file makes its -wal and -shm, with the file's own permissions: made next
+  // to a read-only file they would keep it unwritable after the file itself is fixed. Without
+  // commits in a -wal the main file alone holds everything, so read it as it stands.
+  std::error_code ec;
+  const std::uintmax_t wal_size = fs::file_size(fs::path(path.string() + "-wal"), ec);
+  const bool wal_has_commits = !ec && wal_size > 0;
+  const char* const with_wal[] = {"mode=ro", "mode=ro&immutable=1"};
+  const char* const without_wal[] = {"mode=ro&immutable=1"};
+  for (const char* params : wal_has_commits ? std::span<const char* const>(with_wal)
+                                            : std::span<const char* const>(without_wal)) {
     sqlite3* db = nullptr;
     const std::string uri = file_uri(path, params);
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -358,11 +368,19 @@ OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counte
   }
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = SQLITE_OK;
   Check check;
   bool loaded = false;  // out.values holds the file's rows
-  if (rc != SQLITE_OK) {
+  if (exists && ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // Write-protected: read it without SQLite making anything next to it.
+    check = {OpenProblem::NotWritable, std::string("the file is read-only: ") + std::strerror(errno)};
+  } else {
+    rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+  }
+  if (check.problem != OpenProblem::None) {
+    // decided above
+  } else if (rc != SQLITE_OK) {
     check = fail(db, rc);
     if (!exists) check.problem = OpenProblem::CannotCreate;
   } else {

@@ -106,7 +106,13 @@ float to_float(SettingsStore::Kind kind, std::uint32_t bits) {
 
 SettingsStore::SettingsStore() = default;
 
-SettingsStore::~SettingsStore() { flush(); }
+SettingsStore::~SettingsStore() {
+  flush();
+  // The last chance has gone: say what this run could not keep rather than end quietly.
+  if (keeps_file_ && !dirty_.empty())
+    say("settings: " + std::to_string(dirty_.size()) + " settings changed since the last save could not be saved to " +
+        path_.string() + " and are lost with this run");
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore);

@@ -45,11 +45,11 @@ bool make_read_only(const fs::path& p, bool on) {
       done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     ::close(fd);
-    if (done) return true;
+    if (done && on) return true;
   }
-  if (geteuid() == 0) return false;
+  if (on && geteuid() == 0) return false;
   const bool folder = fs::is_directory(p);
-  return ::chmod(p.c_str(), on ? (folder ? 0555 : 0444) : (folder ? 0755 : 0644)) == 0;
+  return ::chmod(p.c_str(), on ? (folder ? 0555 : 0444) : (folder ? 0755 : 0644)) == 0 || geteuid() == 0;
 }
 
 void save_progress(const fs::path& file) {
@@ -92,6 +92,15 @@ TEST(SettingsStoreFailures, FullDiskAtLaunchKeepsProgress) {
   ASSERT_FALSE(fs::exists(test::sibling(file, "-wal")));
   // No room for the -wal and -shm files: every write that grows a file fails.
   expect_kept_then_saved(file, [](const std::function<void()>& fn) { test::with_file_size_limit(1, fn); });
+
+  // Still full at exit: the run says what it could not keep; the file keeps what it had.
+  LogCapture log;
+  test::with_file_size_limit(1, [&] {
+    auto store = SettingsStore::open(file);
+    store->set_int("Diamonds", 44);
+  });
+  EXPECT_TRUE(log.contains("1 settings changed since the last save could not be saved")) << log.lines().back();
+  EXPECT_EQ(SettingsStore::open(file)->get_int("Diamonds"), 43);
 }
 
 TEST(SettingsStoreFailures, ReadOnlyFileOrFolderKeepsProgress) {
@@ -104,6 +113,10 @@ TEST(SettingsStoreFailures, ReadOnlyFileOrFolderKeepsProgress) {
     if (!make_read_only(locked, true)) GTEST_SKIP() << "cannot make a file read-only here";
     expect_kept_then_saved(file, [&](const std::function<void()>& fn) {
       fn();
+      // Siblings made next to a read-only file get its permissions and would keep it unwritable.
+      if (!folder) {
+        EXPECT_FALSE(fs::exists(test::sibling(file, "-wal")) || fs::exists(test::sibling(file, "-shm")));
+      }
       make_read_only(locked, false);
     });
   }
