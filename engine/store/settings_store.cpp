@@ -220,16 +220,18 @@ bool SettingsStore::write_dirty() {
   return true;
 }
 
-bool SettingsStore::reattach() {
-  if (file_lost_) {
-    // A new file: everything in memory goes to it, and the count in any message is the real one.
-    for (auto& e : values_) {
-      if (!e.second.dirty) {
-        e.second.dirty = true;
-        dirty_.push_back(&e);
-      }
+void SettingsStore::mark_all_dirty() {
+  for (auto& e : values_) {
+    if (!e.second.dirty) {
+      e.second.dirty = true;
+      dirty_.push_back(&e);
     }
   }
+}
+
+bool SettingsStore::reattach() {
+  // A new file: everything in memory goes to it, and the count in any message is the real one.
+  if (file_lost_) mark_all_dirty();
   Attached a = attach(path_, &commits_);
   if (!a.file) {
     if (!failing_)
@@ -239,6 +241,10 @@ bool SettingsStore::reattach() {
     return false;
   }
   file_ = std::move(a.file);
+  // A file made just now (the old one gone, or unreadable and moved aside) holds none of the
+  // values in memory: they all go to it.
+  if (a.origin != Origin::Loaded) file_lost_ = true;
+  if (file_lost_) mark_all_dirty();
   // What the file holds for keys this process has not changed is the newest there is (another
   // copy of the game may have saved since): it joins memory. Changed keys are written over it.
   for (StoredValue& v : a.values) {

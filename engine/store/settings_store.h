@@ -123,6 +123,7 @@ class SettingsStore {
   const Slot* find(std::string_view key) const;
   bool write_dirty();
   bool reattach();
+  void mark_all_dirty();
 
   Map values_;
   // Entries in the order they first became dirty. Map nodes never move and are never erased.

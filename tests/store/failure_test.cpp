@@ -103,6 +103,24 @@ TEST(SettingsStoreFailures, FullDiskAtLaunchKeepsProgress) {
   EXPECT_EQ(SettingsStore::open(file)->get_int("Diamonds"), 43);
 }
 
+TEST(SettingsStoreFailures, AStoreReplacedWhileItCouldNotBeWrittenGetsEveryValue) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  save_progress(file);
+  std::unique_ptr<SettingsStore> store;
+  test::with_file_size_limit(1, [&] { store = SettingsStore::open(file); });
+  store->set_int("Score", 7);
+  test::write_bytes(file, "not a database any more");
+  LogCapture log;
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(fs::exists(file.string() + ".broken-1"));
+  store.reset();
+  auto reopened = SettingsStore::open(file);
+  EXPECT_EQ(reopened->get_int("Diamonds"), 42);
+  EXPECT_EQ(reopened->get_int("LvlUnlocked"), 5);
+  EXPECT_EQ(reopened->get_int("Score"), 7);
+}
+
 TEST(SettingsStoreFailures, ReadOnlyFileOrFolderKeepsProgress) {
   for (bool folder : {false, true}) {
     SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
