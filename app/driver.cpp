@@ -73,9 +73,10 @@ bool Driver::frame() {
     dt = platform_->frame_time();
   }
   // Queued input waits in Input for the next frame of the rules.
-  std::vector<std::function<void()>> feeds;
-  feeds.swap(pending_input_);
-  for (auto& f : feeds) f();
+  // (The lists trade buffers with their scratch twins, so a steady run allocates none.)
+  running_.swap(pending_input_);
+  for (auto& f : running_) f();
+  running_.clear();
   const FramePacer::Draw d = pacer_.next(dt);
   ran_rules_ = d.run_rules;
   if (d.run_rules) {
@@ -103,9 +104,9 @@ bool Driver::frame() {
   }
   if (platform_) platform_->pace();
   if (d.run_rules) {
-    std::vector<std::function<void()>> releases;
-    releases.swap(pending_release_);
-    for (auto& r : releases) r();
+    running_.swap(pending_release_);
+    for (auto& r : running_) r();
+    running_.clear();
   }
   return true;
 }

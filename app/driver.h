@@ -56,6 +56,7 @@ class Driver {
   Input* input_ = nullptr;
   std::vector<std::function<void()>> pending_release_;
   std::vector<std::function<void()>> pending_input_;
+  std::vector<std::function<void()>> running_;  // the list being run (a feed may queue more)
   std::function<void()> before_frame_;
   FramePacer pacer_;
   int frame_rate_ = 60;

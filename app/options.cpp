@@ -63,6 +63,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       return true;
     };
     std::string_view v;
+    // A value naming a file or folder, which may not be empty.
+    auto path = [&](std::optional<std::string>& out, const char* what) {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = std::string(a) + " needs " + what;
+        return false;
+      }
+      out = std::string(v);
+      return true;
+    };
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
@@ -73,12 +83,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       if (!value(v)) return std::nullopt;
       o.script = std::string(v);
     } else if (a == "--data-dir") {
-      if (!value(v)) return std::nullopt;
-      if (v.empty()) {
-        error = "--data-dir needs a folder";
-        return std::nullopt;
-      }
-      o.data_dir = std::string(v);
+      if (!path(o.data_dir, "a folder")) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
       o.scene = std::string(v);
@@ -120,12 +125,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         return std::nullopt;
       }
     } else if (a == "--frame-log") {
-      if (!value(v)) return std::nullopt;
-      if (v.empty()) {
-        error = "--frame-log needs a file";
-        return std::nullopt;
-      }
-      o.frame_log = std::string(v);
+      if (!path(o.frame_log, "a file")) return std::nullopt;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');

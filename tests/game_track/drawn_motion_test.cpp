@@ -2,54 +2,28 @@
 // moves by the same amount every drawn frame, and the rules behave the same at every rate.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "app/driver.h"
 #include "content/main/track_layout.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
-#include "game/run/dont_destroy_set_up.h"
-#include "game/run/settings_keys.h"
+#include "tests/game_track/track_fixture.h"
 
 namespace bb::test {
 namespace {
 
-class Game {
- public:
-  explicit Game(int frame_rate) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "drawn-motion-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    app::Options o;
-    o.headless = true;
-    o.frame_rate = frame_rate;
-    o.data_dir = dir_.string();
-    game::DontDestroySetUP::created = false;
-    driver_ = std::make_unique<app::Driver>(o, nullptr);
-    driver_->settings().set_int(game::keys::Tutorial, 1);
-    driver_->load("main");
-    driver_->engine().system<RenderSystem>()->set_build_frames(true);
-    driver_->engine().scene().find("Main Camera")->call("StartGame", 0);
-  }
-  ~Game() {
-    driver_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  app::Driver& driver() { return *driver_; }
-  Scene& scene() { return driver_->engine().scene(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) driver_->frame();
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<app::Driver> driver_;
-};
+// A run of the endless mode on a simulated display of `hz`, its frames built as a window's are.
+std::unique_ptr<Track> endless(int hz) {
+  auto t = std::make_unique<Track>(1, std::vector<std::pair<std::string, int>>{}, hz);
+  t->engine().system<RenderSystem>()->set_build_frames(true);
+  t->start_endless();
+  return t;
+}
 
 // The floor block farthest from the player (the one that stays on screen longest).
 MeshRenderer* newest_block(Scene& scene) {
@@ -62,15 +36,15 @@ MeshRenderer* newest_block(Scene& scene) {
 TEST(DrawnMotion, TrackBlocksAdvanceEvenlyEveryDrawnFrame) {
   for (int hz : {60, 90, 120}) {
     SCOPED_TRACE(hz);
-    Game g(hz);
-    g.frames(3 * hz);  // the spawner has laid blocks
-    MeshRenderer* block = newest_block(g.scene());
+    auto g = endless(hz);
+    g->frames(3 * hz);  // the spawner has laid blocks
+    MeshRenderer* block = newest_block(g->scene());
     ASSERT_NE(block, nullptr);
     const ObjectId id = block->object().id();
-    g.frames(2);  // past its first state
+    g->frames(2);  // past its first state
     std::vector<float> xs;
-    for (int i = 0; i < hz && g.scene().get(id); ++i) {
-      g.frames(1);
+    for (int i = 0; i < hz && g->scene().get(id); ++i) {
+      g->frames(1);
       xs.push_back(block->drawn_pose().position.x);
     }
     ASSERT_GE(xs.size(), 30u);
@@ -84,11 +58,11 @@ TEST(DrawnMotion, TrackBlocksAdvanceEvenlyEveryDrawnFrame) {
 // leaves the same game behind.
 TEST(DrawnMotion, RulesDoNotDependOnTheDrawnRate) {
   auto after_two_seconds = [](int hz) {
-    Game g(hz);
-    g.frames(2 * hz);
-    EXPECT_EQ(g.driver().engine().time().frame_count, 120) << hz;
+    auto g = endless(hz);
+    g->frames(2 * hz);
+    EXPECT_EQ(g->engine().time().frame_count, 120) << hz;
     std::vector<float> xs;
-    for (Object* o : g.scene().find_all_by_tag("Floor")) xs.push_back(o->position().x);
+    for (Object* o : g->scene().find_all_by_tag("Floor")) xs.push_back(o->position().x);
     return xs;
   };
   const std::vector<float> at60 = after_two_seconds(60);

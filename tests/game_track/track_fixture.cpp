@@ -10,12 +10,13 @@
 
 namespace bb::test {
 
-Track::Track(uint64_t seed, std::vector<std::pair<std::string, int>> saved) {
+Track::Track(uint64_t seed, std::vector<std::pair<std::string, int>> saved, int frame_rate) {
   std::string pattern = (std::filesystem::temp_directory_path() / "game-track-XXXXXX").string();
   dir_ = mkdtemp(pattern.data());
   app::Options o;
   o.headless = true;
   o.seed = seed;
+  o.frame_rate = frame_rate;
   o.data_dir = dir_.string();
   // The special flags are process-wide: every test starts without a special.
   game::PlayerPower::Fire = game::PlayerPower::Beam = game::PlayerPower::Eye = game::PlayerPower::Life = false;

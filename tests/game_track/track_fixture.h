@@ -23,8 +23,9 @@ namespace bb::test {
 
 class Track {
  public:
-  /// Loads "main" with `saved` in the store (a returning player: the tutorial already seen).
-  explicit Track(uint64_t seed = 1, std::vector<std::pair<std::string, int>> saved = {});
+  /// Loads "main" with `saved` in the store (a returning player: the tutorial already seen), on a
+  /// simulated display of `frame_rate` drawn frames a second.
+  explicit Track(uint64_t seed = 1, std::vector<std::pair<std::string, int>> saved = {}, int frame_rate = 60);
   ~Track();
 
   app::Driver& driver() { return *driver_; }
