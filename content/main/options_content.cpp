@@ -1,5 +1,6 @@
 #include "content/main/options_content.h"
 
+#include <cctype>
 #include <string>
 
 #include "content/main/ui_kit.h"
@@ -59,8 +60,9 @@ void build_controls(Scene& scene, Object& menu) {
     const std::string& name = actions[i].name;
     const float y = -130 - 46 * static_cast<float>(i);
     Object& row = ui::node(scene, "Row " + name, s, ui::at({0.5f, 1}, {0, y}, {720, 42}));
-    text_at(scene, row, "Action", ui::at({0, 0.5f}, {30, 0}, {260, 40}, {0, 0.5f}), name == "GravitySwitch" ? "GRAVITY" : name,
-            20, ui::kWhite, TextAlign::Left);
+    std::string shown = name == "GravitySwitch" ? "GRAVITY" : name;
+    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text_at(scene, row, "Action", ui::at({0, 0.5f}, {30, 0}, {260, 40}, {0, 0.5f}), shown, 20, ui::kWhite, TextAlign::Left);
     const int index = static_cast<int>(i);
     ui::button(scene, "Key " + name, row, ui::at({0.5f, 0.5f}, {40, 0}, {200, 38}), "", ui::kCyan, kControls, "ListenKey",
                index);

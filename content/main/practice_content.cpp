@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/store/settings_system.h"
 #include "game/options/control_bindings.h"
+#include "game/player/mobile_control_input.h"
 #include "game/practice/practice.h"
 #include "game/progress/instant_retry.h"
 #include "game/progress/record_label.h"
@@ -86,8 +87,9 @@ void install_practice_keys(Engine& engine) {
   if (!input) return;
   if (auto* store = engine.system<SettingsSystem>()) game::ControlBindings::load(game::ControlBindings::current(), store->store());
   game::ControlBindings::current().apply(*input);
-  // A second finger that lands on no touch zone jumps, as the first one does above the bottom sixth.
-  input->set_second_touch_button("Jump", 1.0f / 6.0f);
+  // A second finger jumps where the first one would: on the open screen above the bottom sixth,
+  // and on the JUMP pad.
+  input->set_second_touch_button("Jump", 1.0f / 6.0f, game::MobileControlInput::ZONE_JUMP);
 }
 
 void build_practice(Scene& scene) {

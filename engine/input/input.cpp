@@ -100,9 +100,9 @@ void Input::apply_touch(const Event& e) {
     }
     if (touches_.count(e.finger) || (primary_finger_ && e.finger == primary_finger_id_)) return;
     Touch t{e.pos, zone_at(e.pos), false};
-    if (t.zone >= 0) {
-      zones_[t.zone].began = true;
-    } else if (!second_touch_button_.empty() && e.pos.y >= second_touch_min_height_ * screen_height_) {
+    if (t.zone >= 0) zones_[t.zone].began = true;
+    const bool open = t.zone < 0 && e.pos.y >= second_touch_min_height_ * screen_height_;
+    if (!second_touch_button_.empty() && (open || (t.zone >= 0 && t.zone == second_touch_zone_))) {
       t.presses = true;
       if (second_touch_presses_++ == 0) apply({Event::button, second_touch_button_, true, {}});
     }

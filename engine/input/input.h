@@ -56,12 +56,14 @@ class Input : public System {
   /// Touch zone `index` covers `rect` (set each frame by the on-screen controller; an empty rect removes it).
   void set_touch_zone(int index, ScreenRect rect);
   void clear_touch_zones() { zones_.clear(); }
-  /// A finger other than the primary pointer that lands on no touch zone presses the virtual
-  /// button `name` while it is down, when it lands above `min_height` of the screen (0 to 1, from
-  /// the bottom). An empty name turns it off.
-  void set_second_touch_button(std::string name, float min_height) {
+  /// A finger other than the primary pointer that lands on no touch zone (or on the zone
+  /// `also_zone`, which it presses as well) presses the virtual button `name` while it is down,
+  /// when it lands above `min_height` of the screen (0 to 1, from the bottom) or on `also_zone`.
+  /// An empty name turns it off.
+  void set_second_touch_button(std::string name, float min_height, int also_zone = -1) {
     second_touch_button_ = std::move(name);
     second_touch_min_height_ = min_height;
+    second_touch_zone_ = also_zone;
   }
   /// Removes every key bound to `button`.
   void unbind_button(std::string_view button);
@@ -133,6 +135,7 @@ class Input : public System {
   std::unordered_map<int64_t, Touch> touches_;  // the other fingers
   std::string second_touch_button_;
   float second_touch_min_height_ = 0;
+  int second_touch_zone_ = -1;
   int second_touch_presses_ = 0;
   float screen_height_ = 0;
   bool focused_ = true, focus_lost_frame_ = false;

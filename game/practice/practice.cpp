@@ -176,7 +176,9 @@ void Practice::show() {
   Object* gui = find("GUI Settings");
   Object* hud = gui ? gui->child(kHud) : nullptr;
   if (!hud) return;
-  const bool shown = gm && gm->GameStarted && PracticeRun::active(s) && s.get_int(keys::GameOver) == 0;
+  Object* pause = gui->child("Pause");  // the pause overlay has the screen to itself
+  const bool shown = gm && gm->GameStarted && PracticeRun::active(s) && s.get_int(keys::GameOver) == 0 &&
+                     !(pause && pause->active_self());
   if (hud->active_self() != shown) hud->set_active(shown);
   if (!shown) return;
   if (Object* info = hud->child("Practice Info"))

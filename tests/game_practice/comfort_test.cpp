@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/audio/audio_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_system.h"
+#include "game/player/player_movement.h"
 #include "engine/ui/text.h"
 #include "game/options/control_bindings.h"
 #include "game/options/pad_menu.h"
@@ -220,6 +223,35 @@ TEST(PadMenu, TheDirectionalPadAndAStartALevel) {
   g.frames(2);
   EXPECT_TRUE(g.find("Main Camera")->get<game::gamemanager>()->GameStarted);
   EXPECT_EQ(g.get(keys::LvlSelected), 1);
+}
+
+}  // namespace
+}  // namespace bb::test
+
+namespace bb::test {
+namespace {
+
+TEST(MultiTouch, AThumbHoldsBoostWhileAnotherFingerJumps) {
+  Game g(with({}));
+  g.frames(1);
+  ASSERT_TRUE(g.tap("Lvl 1"));
+  g.seconds(1.5);
+  auto* ui = g.engine().system<UiSystem>();
+  const auto boost = ui->centre_of("Boost Button");
+  ASSERT_TRUE(boost);
+  g.input().queue_touch(1, true, *boost);
+  g.frames(3);
+  auto* player = g.find("Player")->get<game::PlayerMovement>();
+  EXPECT_TRUE(player->boost) << "the thumb boosts";
+  g.input().queue_touch(2, true, {640, 500});
+  g.frames(1);
+  EXPECT_EQ(player->doubleJump, 1) << "the second finger jumps";
+  g.frames(1);
+  EXPECT_GT(g.find("Player")->get<Rigidbody>()->velocity().y, 0);
+  EXPECT_TRUE(player->boost) << "while the thumb still holds boost";
+  g.input().queue_touch(2, false, {640, 500});
+  g.input().queue_touch(1, false, *boost);
+  g.frames(1);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ class Touches : public ::testing::Test {
     input = &engine.add_system(std::make_unique<Input>());
     input->set_touch_zone(4, {1100, 40, 140, 140});  // boost, bottom right
     input->set_touch_zone(1, {40, 40, 140, 140});    // gravity, bottom left
-    input->set_second_touch_button("Jump", 1.0f / 6);
+    input->set_touch_zone(0, {40, 200, 140, 140});   // the jump pad, over gravity
+    input->set_second_touch_button("Jump", 1.0f / 6, 0);
   }
   void frame() { engine.step_frame(1.0 / 60); }
   Engine engine;
@@ -62,6 +63,11 @@ TEST_F(Touches, TwoZonesAtOnceAndAFingerThatSlidesOffLetsGo) {
   input->queue_touch(9, true, {640, 60});
   frame();
   EXPECT_FALSE(input->button_went_down("Jump"));
+  // A second finger on the jump pad presses the pad and jumps.
+  input->queue_touch(10, true, {100, 260});
+  frame();
+  EXPECT_TRUE(input->zone_press_began(0));
+  EXPECT_TRUE(input->button_went_down("Jump"));
   // Unknown fingers lifting change nothing.
   input->queue_touch(42, false, {0, 0});
   frame();
