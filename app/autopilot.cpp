@@ -44,6 +44,11 @@ constexpr float kDroneReach = 2.0f, kDroneShotReach = 3.8f;
 constexpr float kSwitchAhead = 6.0f;
 constexpr float kRoofAhead = 4.0f;      // the ceiling must go on at least this far to switch up
 constexpr int kSwitchSettle = 20;       // frames between switches
+// The drop attack against robots: made for a robot that arrives within this window of seconds;
+// it lasts a little over a second from the landing.
+constexpr float kDropAttackSoonest = 0.3f, kDropAttackLatest = 0.85f;
+constexpr double kDropKillFor = 1.0;
+constexpr float kDropAttackClear = 0.6f;  // and only with nothing else in the way this soon
 
 std::uint64_t key(const Object& o) {
   return (static_cast<std::uint64_t>(o.id().index) << 32) | o.id().generation;
@@ -94,6 +99,10 @@ void Autopilot::before_frame() {
     input.queue_pointer(false, input.pointer_position());
     release_pending_ = false;
   }
+  if (drop_release_pending_) {
+    input.queue_button("Drop", false);
+    drop_release_pending_ = false;
+  }
   if (gravity_release_pending_) {
     input.queue_button("GravitySwitch", false);
     gravity_release_pending_ = false;
@@ -112,6 +121,7 @@ void Autopilot::before_frame() {
   bool resets = false;
   if (since_press_ > 8 && standing(view, &resets) && resets) jumps_left_ = 2;
   if (steer_gravity(view)) return;
+  if (drop_attack(view)) return;
   if (trace_ && jumps_left_ <= 0)
     *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
   // A jump shows only from the physics step after the press: plan again once it is under way.
@@ -208,6 +218,17 @@ bool Autopilot::steer_gravity(const View& v) {
     if (wall_near && roof(kRoofAhead)) press_gravity();
     return reversed_;
   }
+  if (trace_) {
+    *trace_ << "t=" << driver_.engine().time().game_time << " reversed y=" << v.py << " vy=" << v.vy << " walls:";
+    for (const Box& w : walls_) *trace_ << " [" << w.x0 << "," << w.x1 << "]x[" << w.y0 << "," << w.y1 << "]";
+    *trace_ << " hazards:";
+    for (const Box& w : v.hazards)
+      if (w.x0 < v.px + 6) *trace_ << " [" << w.x0 << "," << w.x1 << "]x[" << w.y0 << "," << w.y1 << "]";
+    *trace_ << " rings:";
+    for (const Box& w : v.rings)
+      if (w.x0 < v.px + 6) *trace_ << " [" << w.x0 << "," << w.x1 << "]x[" << w.y0 << "," << w.y1 << "]";
+    *trace_ << '\n';
+  }
   // Upside down: back down once the wall is behind, before the ceiling ends, or for a target
   // below (a ring's hole, a gate's button) that is near.
   bool target_below = false;
@@ -217,7 +238,43 @@ bool Autopilot::steer_gravity(const View& v) {
   return true;
 }
 
+bool Autopilot::drop_attack(View& v) {
+  const double now = driver_.engine().time().game_time;
+  if (drop_phase_ == 1) {
+    // The hop is under way: drop as soon as the character moves fast enough for it.
+    if (v.vy > 2.5f) {
+      driver_.input().queue_button("Drop", true);
+      drop_release_pending_ = true;
+      drop_phase_ = 2;
+    } else if (since_press_ > 20) {
+      drop_phase_ = 0;  // the hop never came
+    }
+    return true;
+  }
+  if (drop_phase_ == 2) {
+    if (!standing(v)) return true;
+    immune_until_ = now + kDropKillFor;
+    drop_phase_ = 0;
+  }
+  v.immune_for = static_cast<float>(std::max(0.0, immune_until_ - now));
+  if (jumps_left_ < 2 || since_press_ < 8 || !standing(v)) return false;
+  // The first robot to reach the character, and when.
+  float first = kClear;
+  const float x0 = v.px - v.half;
+  for (const Box& h : v.hazards)
+    if (h.robot && h.vx < 0 && h.x1 > x0) first = std::min(first, std::max(0.0f, (h.x0 - (v.px + v.half)) / -h.vx));
+  if (first < kDropAttackSoonest || first > kDropAttackLatest || first < v.immune_for) return false;
+  // Only where standing still would be safe but for the robots (the hop is a short one).
+  View calm = v;
+  calm.immune_for = kClear;
+  if (trouble(calm, nullptr, 0, true) < kDropAttackClear) return false;
+  press_jump();
+  drop_phase_ = 1;
+  return true;
+}
+
 void Autopilot::press_gravity() {
+  if (trace_) *trace_ << "t=" << driver_.engine().time().game_time << " gravity " << (reversed_ ? "down" : "up") << '\n';
   driver_.input().queue_button("GravitySwitch", true);
   gravity_release_pending_ = true;
   reversed_ = !reversed_;
@@ -372,6 +429,7 @@ bool Autopilot::look(View& view) {
         if (f.x0 < h.x1 && f.x1 > h.x0 && f.y1 <= h.y0 + kHazardMarginY + 0.05f) floor = std::max(floor, f.y1);
       h.y1 += kRobotHop;
       h.fired = true, h.vy = vy, h.ay = -view.gravity, h.rests_on = floor - kHazardMarginY;
+      h.robot = true;
     }
   }
   for (Object* o : scene.find_all_by_tag("Drone")) {
@@ -487,8 +545,15 @@ float Autopilot::trouble(const View& v, const float* planned, int count, bool wh
     for (size_t i = 0; i < v.hazards.size(); ++i) {
       const int ring = v.hazard_ring[i];
       if (ring >= 0 && ring < 16 && hit[ring]) continue;
-      const Box h = moved(v.hazards[i], at, v.px);
+      if (v.hazards[i].robot && at < v.immune_for) continue;
+      Box h = moved(v.hazards[i], at, v.px);
       if (h.y0 < v.hazards[i].gone_below) continue;
+      if (v.hazards[i].ax != 0 || v.hazards[i].ay != 0) {
+        // Fast movers: all they swept through since the last step.
+        const Box before = moved(v.hazards[i], at - kStep, v.px);
+        h.x0 = std::min(h.x0, before.x0), h.x1 = std::max(h.x1, before.x1);
+        h.y0 = std::min(h.y0, before.y0), h.y1 = std::max(h.y1, before.y1);
+      }
       if (overlaps(h, x0, x1, y0, y1)) return at;
     }
     for (size_t i = 0; i < rings; ++i)

@@ -61,6 +61,7 @@ class Autopilot {
     float gone_below = -1e9f;
     float rests_on = -1e9f;  ///< a body under gravity (ay < 0) comes to rest with its bottom here
     bool resets = true;  ///< floors: landing here gives the jumps back (a "Floor" block, not a "Cubes" one)
+    bool robot = false;  ///< a robot: harmless while the drop attack lasts
   };
   struct View {
     float px = 0, py = 0, vy = 0;  ///< the character's centre and vertical speed
@@ -73,6 +74,7 @@ class Autopilot {
     std::vector<Box> hazards;      ///< what must not be touched
     std::vector<int> hazard_ring;  ///< per hazard: the ring whose hole makes it harmless, or -1
     std::vector<Box> rings;        ///< holes that must be flown through
+    float immune_for = 0;          ///< seconds from now during which robots shatter on touch
   };
   /// Seconds until the plan "first jump after `first` frames, second `second` frames after it"
   /// (negative: no such jump) meets trouble, or a large number when it stays clear. Unless
@@ -99,6 +101,9 @@ class Autopilot {
   /// back down once it has passed. True while the switch owns the character (no jumps then).
   bool steer_gravity(const View& view);
   void press_gravity();
+  /// Meets a robot with the drop attack: a hop, a drop at once, and robots shatter on the
+  /// character for a second after it lands. True while the hop and drop own the character.
+  bool drop_attack(View& view);
 
   Driver& driver_;
   bool enabled_ = false;
@@ -109,6 +114,9 @@ class Autopilot {
   bool reversed_ = false;      // gravity as the autopilot last switched it
   int since_switch_ = 1000;    // frames since the last gravity switch
   int switches_pressed_ = 0;
+  int drop_phase_ = 0;         // 1: hopped, the drop comes next; 2: dropping
+  bool drop_release_pending_ = false;
+  double immune_until_ = -1;   // game time until which the drop attack lasts
   // Walls under a ceiling ahead (the gravity switch passes them) and ceilings overhead.
   std::vector<Box> walls_;
   int jumps_pressed_ = 0;

@@ -55,7 +55,7 @@ void build_robot(Object& root) {
   shell.append(meshes::box({0.5f, 0.26f, 0.5f}), {0, kRobotSize.y * 0.35f + 0.1f, 0});  // head
   shell.append(meshes::box({0.06f, 0.22f, 0.06f}), {0, kRobotSize.y * 0.35f + 0.34f, 0});  // antenna
   for (float z : {-0.22f, 0.22f}) shell.append(meshes::box({0.16f, 0.16f, 0.16f}), {0, -kRobotSize.y * 0.42f, z});
-  root.add<MeshRenderer>(share(looks::turned(std::move(shell), flip)), looks::glow(kRed, 1.2f));
+  root.add<MeshRenderer>(share(looks::turned(std::move(shell), flip)), looks::glow(kRed, 0.45f));
 
   // The visor and the antenna's tip, facing the player.
   Object& eyes = *root.scene().create("Eyes", &root);
@@ -78,7 +78,7 @@ namespace {
 
 // --- the boost drone ----------------------------------------------------------------------------
 
-// "BoostCube": an orange rocket drone with its nose along local -x, the way it shoots; its mode
+// "BoostCube": an orange drone with its nose along local -x, the way it shoots; its mode
 // turns it (up, along -x, or down). It floats until its mode switches gravity on, and the track
 // carries it.
 void drone(Object& root) {
@@ -91,11 +91,11 @@ void drone(Object& root) {
   Mesh body = meshes::box({kDroneSize.x * 0.8f, kDroneSize.y * 0.5f, kDroneSize.z * 0.5f});
   body.append(meshes::box({0.55f, kDroneSize.y, kDroneSize.z}), {-0.2f, 0, 0});
   Mesh nose = looks::turned(meshes::pyramid(), Quat::euler(0, 0, 90));  // points along -x
-  for (Vec3& p : nose.positions) p = scale(p, {0.45f, 0.3f, 0.3f}) + Vec3{-kDroneSize.x * 0.4f - 0.2f, 0, 0};
+  for (Vec3& p : nose.positions) p = scale(p, {0.35f, 0.32f, 0.32f}) + Vec3{-kDroneSize.x * 0.45f - 0.17f, 0, 0};
   body.append(nose);
   for (float s : {-1.0f, 1.0f}) {
-    body.append(meshes::box({0.35f, 0.05f, kDroneSize.z * 1.1f}), {kDroneSize.x * 0.38f, s * 0.16f, 0});
-    body.append(meshes::box({0.35f, kDroneSize.y * 1.1f, 0.05f}), {kDroneSize.x * 0.38f, 0, s * 0.16f});
+    body.append(meshes::box({0.22f, 0.04f, kDroneSize.z * 1.5f}), {kDroneSize.x * 0.42f, s * 0.12f, 0});
+    body.append(meshes::box({0.22f, kDroneSize.y * 1.5f, 0.04f}), {kDroneSize.x * 0.42f, 0, s * 0.12f});
   }
   root.add<MeshRenderer>(share(std::move(body)), looks::glow(kOrange, 1.6f));
   // The thruster glows at its back.

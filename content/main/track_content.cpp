@@ -28,6 +28,20 @@ namespace {
 
 // --- floor blocks -------------------------------------------------------------------------------
 
+// Under the ceiling, a wall stands on the block that only the character running upside down on
+// the ceiling clears: a single jump does not reach its top and a double jump cannot stay over it
+// for its length. A solid piece tagged "Cubes2" (a unit box scaled to it, so its height is its
+// y scale): running into it is a crash.
+void ceiling_wall(Object& block, float height) {
+  Object& wall = *block.scene().create("Wall", &block);
+  wall.set_tag("Cubes2");
+  const float h = kWallTop - kRaisedTop;
+  wall.set_local_position({kWallStart + kWallLength / 2, height / 2 + h / 2, 0});
+  wall.set_local_scale({kWallLength, h, kBlockDepth * 0.6f});
+  box(wall, Vec3::one());
+  wall.add<MeshRenderer>(share(meshes::box()), looks::glow({1.0f, 0.16f, 0.32f, 1}, 1.5f));
+}
+
 // A floor block from its spawn x to +kBlockLength, `height` tall around its centre.
 void floor_block(Object& root, float height, const Material& look, bool raised, bool ceiling) {
   root.set_tag("Floor");
@@ -196,7 +210,7 @@ void crash_particles(Object& root) {
   burst(root, looks::kMagenta, 70, 6, 0.16f, 1.0f);
   Object& hurt = *root.scene().create("Obstacle", &root);
   hurt.set_tag("Obstacle");
-  box(hurt, {0.6f, 0.6f, 1.0f}, {}, true);
+  box(hurt, {0.3f, 0.5f, 1.0f}, {}, true);
   hurt.set_active(false);
 }
 
@@ -276,6 +290,12 @@ void install_track_templates(Engine& engine) {
   r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false); });
   r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false); });
   r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true); });
+  // The planned tracks' ceiling block with a wall under its ceiling (the spawner never makes it:
+  // its rows could stand under the ceiling and close the way over the wall).
+  r.add_template("MusicCubeWall", [](Object& o) {
+    floor_block(o, kRaisedHeight, looks::ceiling(), true, true);
+    ceiling_wall(o, kRaisedHeight);
+  });
   r.add_template("Piramid3D", pyramid);
   r.add_template("Circle3D", ring);
   r.add_template("Lazer", laser);

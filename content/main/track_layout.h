@@ -45,7 +45,7 @@ inline constexpr float kLaserHalfSpan = 0.6f;       ///< "Lazer": posts at +-thi
 inline constexpr float kLaserHeight = 0.7f;
 
 // Movers. The robot runs at the player a little faster than the track; its hop (a force of 2800
-// for one step) starts at 3.5 units/s, 0.3 high. Drones are light and long along their nose:
+// for one step) starts at 3.5 units/s, 0.3 high. Drones are light, and long along their nose:
 // once set off they are gone in a blink, and a drone shot along -x covers less than its length
 // and the character's in one step, so it cannot pass through the character unseen.
 inline constexpr float kRobotSpeed = 11.0f;
@@ -66,6 +66,12 @@ inline constexpr int kStepCount = 3;
 inline constexpr float kStepHeight = 0.5f;
 inline constexpr float kStepSpacing = 3.2f;
 inline constexpr float kStepLength = 2.4f;
+
+// The wall under a ceiling ("MusicCubeTop2"), from kWallStart to +kWallLength after the block's
+// front and up to kWallTop: only the character running on the ceiling passes over it.
+inline constexpr float kWallTop = 1.5f;
+inline constexpr float kWallStart = 30.0f;
+inline constexpr float kWallLength = 6.0f;
 
 // Rows: set pieces that hold every other piece back for 5 to 7 s. They stand at y kRowY (the
 // spawner's height for them) and lay their parts out every kRowSpacing units.

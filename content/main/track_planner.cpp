@@ -22,6 +22,7 @@ constexpr double kStepClear = 1.1;
 // A row holds every other piece back this long at most (from its start).
 constexpr double kRowHold = 7.0;
 constexpr double kRowSpan = kRowSpacing * (kRowHurdles - 1) / kTrackSpeed;
+constexpr double kStepsSpan = kStepSpacing * kStepCount / kTrackSpeed;
 constexpr float kLowY = 0.15f, kHighY = 0.5f;  // where falling pieces are made (the spawner's range)
 
 double block_u(int k) { return kFirstBlockU + kStride * k; }
@@ -42,6 +43,9 @@ TrackStyle level_style(int level, double beat) {
   s.gate_rows = level >= 7;
   s.rows = 0.03 + 0.04 * d;
   s.ring_top = static_cast<float>(1.6 + 0.7 * d);
+  s.steps = level >= 2;
+  s.drones = level >= 3;
+  s.gates = level >= 5;
   return s;
 }
 
@@ -56,6 +60,7 @@ TrackStyle extreme_style() {
   s.lasers = s.hurdle_rows = s.gate_rows = true;
   s.rows = 0.08;
   s.ring_top = 2.3f;
+  s.drones = s.gates = s.steps = true;
   return s;
 }
 
@@ -80,7 +85,7 @@ void TrackPlanner::plan_floor(double until, std::vector<TrackItem>& out) {
     b.u = block_u(k);
     b.block = true;
     b.lifetime = true;
-    b.name = g == Ground::Plain ? "MusicCube" : g == Ground::Raised ? "MusicCubeTop" : "MusicCubeTop2";
+    b.name = g == Ground::Plain ? "MusicCube" : g == Ground::Raised ? "MusicCubeTop" : "MusicCubeWall";
     b.y = g == Ground::Plain ? kGroundCentreY : kRaisedCentreY;
     out.push_back(std::move(b));
   }
@@ -120,12 +125,19 @@ void TrackPlanner::piece_at(double t, std::vector<TrackItem>& out) {
   };
   const bool any_row = row_fits && (style_.hurdle_rows || style_.gate_rows);
   const bool row = any_row && rng_.float_inclusive(0, 1) < style_.rows;
+  // The gate's button comes kPortalGap before its band; the steps reach kStepSpacing * count on.
+  const bool plain = g == Ground::Plain;
+  const bool gate_fits = plain && level_between(t - kPortalGap / kTrackSpeed - kStepClear, t + kStepClear);
+  const bool steps_fit = plain && level_between(t - kStepClear, t + kStepsSpan + kStepClear);
   const Choice choices[] = {
       {"Piramid3D", row ? 0 : g == Ground::Raised ? 2 : 3},
       {"Circle3D", row ? 0 : 1},
       {"Lazer", !row && style_.lasers ? 1 : 0},
       {"Row1", row && style_.hurdle_rows ? 1 : 0},
       {"Row2", row && style_.gate_rows ? 1 : 0},
+      {"BoostCube", !row && style_.drones && g != Ground::Raised ? 1 : 0},
+      {"PortalX", !row && style_.gates && gate_fits ? 1 : 0},
+      {"CubeSteps", !row && style_.steps && steps_fit ? 1 : 0},
   };
   int total = 0;
   for (const Choice& c : choices) total += c.weight;
@@ -151,8 +163,15 @@ void TrackPlanner::piece_at(double t, std::vector<TrackItem>& out) {
     p.y = rng_.float_inclusive(lo, hi);
     p.euler = {0, 335, 0};
     p.lifetime = true;
-  } else if (n == "Row1" || n == "Row2") {
+  } else if (n == "Row1" || n == "Row2" || n == "PortalX") {
     p.y = kRowY;
+    p.lifetime = n == "PortalX";
+  } else if (n == "CubeSteps") {
+    p.y = kGroundTop;
+    p.lifetime = true;
+  } else if (n == "BoostCube") {
+    p.y = rng_.float_inclusive(kLowY, kHighY);
+    p.euler = {0, 0, 180};
   } else {
     p.y = rng_.float_inclusive(kLowY, kHighY);
     p.euler = {0, 0, 180};
@@ -165,6 +184,7 @@ void TrackPlanner::piece_at(double t, std::vector<TrackItem>& out) {
   double gap = snap(rng_.float_inclusive(static_cast<float>(style_.gap_lo), static_cast<float>(style_.gap_hi)));
   gap = std::max(gap, slots_min * style_.beat);
   if (row) gap = std::max(gap, std::ceil(kRowHold / style_.beat - 1e-6) * style_.beat);
+  if (n == "CubeSteps") gap = std::max(gap, std::ceil((kStepsSpan + kStepClear) / style_.beat) * style_.beat);
   next_piece_ = t + gap;
 }
 
@@ -174,7 +194,9 @@ void TrackPlanner::plan(double pieces_until, double floor_until, std::vector<Tra
   plan_floor(std::max(floor_until, pieces_until + kRowSpan + 2 * kStepClear + kBlockPeriod), made);
   while (next_piece_ <= pieces_until) {
     const double t = next_piece_;
-    if (!level_between(t - kStepClear, t + kStepClear)) {
+    // Nothing under a ceiling: its wall is the piece there, passed upside down.
+    if (!level_between(t - kStepClear, t + kStepClear) || ground_at(t) == Ground::Ceiling ||
+        ground_at(t + kStepClear) == Ground::Ceiling) {
       next_piece_ = t + style_.beat;  // a step in the floor here: try the next slot
       continue;
     }

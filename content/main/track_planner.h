@@ -41,6 +41,9 @@ struct TrackStyle {
   bool gate_rows = false;     ///< "Row2"
   double rows = 0;            ///< chance that a piece is a row, where one fits (each holds 7 s)
   float ring_top = 1.6f;      ///< highest ring over plain ground
+  bool drones = false;        ///< "BoostCube"
+  bool gates = false;         ///< "PortalX", over plain ground with room for its button
+  bool steps = false;         ///< "CubeSteps", over plain ground
 };
 
 /// The style of numbered level `level` (1 to 16) on a song with this beat length.

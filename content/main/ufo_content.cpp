@@ -28,6 +28,7 @@ constexpr Vec3 kFlat{85, 270, 90};
 constexpr float kRadius = 1.25f;
 constexpr float kBeamLength = 3.4f;
 constexpr int kFrames = 7;
+constexpr float kSaucerMass = 1000, kSaucerDrag = 20;
 
 // Frame i of the saucer's texture: a dark hull with a ring of seven lamps, lamp i lit bright and
 // its neighbours dimmer, so the light runs round as the frames change.
@@ -63,7 +64,11 @@ void build_ufo(Scene& scene) {
   Object& ufo = *scene.create("UFO Plane");
   ufo.set_position(kWaitAt);
   ufo.set_rotation(Quat::euler(kFlat));
+  // Heavy and damped: the character lifted into it, or a piece, does not send it drifting; code
+  // flies it.
   Rigidbody& rb = ufo.add<Rigidbody>();
+  rb.set_mass(kSaucerMass);
+  rb.set_drag(kSaucerDrag);
   rb.set_use_gravity(false);
   rb.set_constraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
   ufo.add<CapsuleCollider>(0.45f, 2 * kRadius, 0).set_enabled(false);

@@ -34,6 +34,7 @@ bool is_row(const TrackItem& i) { return i.name == "Row1" || i.name == "Row2"; }
 
 struct Stats {
   int pieces = 0, raised = 0, blocks = 0, rows = 0;
+  int walls = 0;  ///< ceiling blocks with their wall: a piece of their own, passed upside down
 };
 
 Stats check_level(int level) {
@@ -57,6 +58,7 @@ Stats check_level(int level) {
     ++st.blocks;
     const bool raised = i.name != "MusicCube";
     st.raised += raised;
+    st.walls += i.name == "MusicCubeWall";
     fronts.emplace_back(i.u, raised);
   }
   EXPECT_GT(TrackPlanner::arrival(expect_u - stride + layout::kBlockLength), finish + 5);
@@ -70,7 +72,8 @@ Stats check_level(int level) {
   double last = -1e9, row_until = -1e9;
   for (const TrackItem& i : items) {
     if (i.block) continue;
-    ++st.pieces;
+    // A row of steps takes the time of two pieces (hopping along it).
+    st.pieces += i.name == "CubeSteps" ? 2 : 1;
     const double t = TrackPlanner::arrival(i.u);
     EXPECT_NEAR(t / beat, std::round(t / beat), 1e-6) << i.name << " at " << t;
     EXPECT_GE(t - last, 0.9 - 1e-6) << i.name << " at " << t;
@@ -102,10 +105,12 @@ Stats check_level(int level) {
 TEST(LevelPlan, EveryLevelIsFloorToTheEndAndFairPiecesOnTheBeat) {
   std::vector<Stats> all;
   for (int level = 1; level <= 16; ++level) all.push_back(check_level(level));
-  // Harder with the level: denser pieces, more raised floor, rows only later on.
+  // Harder with the level: denser pieces, more raised floor, rows only later on. Under a
+  // ceiling the wall is the only piece, so the stretches under ceilings are left out.
   auto per_minute = [&](int level) {
     const Song s = song(level);
-    return all[level - 1].pieces / (s.length / 60);
+    const double open = s.length - all[level - 1].walls * layout::kBlockPeriod;
+    return (all[level - 1].pieces + all[level - 1].walls) / (open / 60);
   };
   EXPECT_GT(per_minute(16), 1.4 * per_minute(1));  // raised steps take some slots back
   EXPECT_GT(per_minute(8), per_minute(2));
