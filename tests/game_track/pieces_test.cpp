@@ -42,6 +42,18 @@ TEST(Pieces, LandingOnFloorBlockGivesJumpsBackAndLightsIt) {
   EXPECT_EQ(t.setting(game::keys::GameOver), 0);
 }
 
+// A block of the track held still over the character, at height y.
+Object& floating_block(Track& t, const char* tag, float y, Vec3 size) {
+  Object& block = *t.scene().create("Test Block");
+  block.set_tag(tag);
+  block.set_position({t.player()->position().x, y, 2});
+  block.add<Rigidbody>().set_is_kinematic(true);
+  block.add<BoxCollider>(size);
+  block.add<MeshRenderer>();
+  block.add<game::ObstacleCube>();
+  return block;
+}
+
 // A floor slab hung over the character: a head bump with normal gravity, a landing upside down.
 TEST(Pieces, OnlyTheSideGravityPullsTowardIsALanding) {
   for (bool reversed : {false, true}) {
@@ -50,13 +62,7 @@ TEST(Pieces, OnlyTheSideGravityPullsTowardIsALanding) {
     t.start_endless(false);
     t.seconds(0.5);
     game::PlayerMovement& m = *t.movement();
-    Object& slab = *t.scene().create("Slab");
-    slab.set_tag("Floor");
-    slab.set_position({t.player()->position().x, 1.2f, 2});
-    slab.add<Rigidbody>().set_is_kinematic(true);
-    slab.add<BoxCollider>(Vec3{6, 0.4f, 3});
-    slab.add<MeshRenderer>();
-    slab.add<game::ObstacleCube>();
+    Object& slab = floating_block(t, "Floor", 1.2f, {6, 0.4f, 3});
     if (reversed) t.tap_key("up");
     else t.click();
     ASSERT_TRUE(t.run_until([&] { return t.player()->position().y > 0.4f; }, 1));
@@ -73,13 +79,7 @@ TEST(Pieces, CubesBlockScoresAndLightsButKeepsTheJumpsSpent) {
   t.seconds(0.5);
   game::PlayerMovement& m = *t.movement();
   // A floating scoring block, and the character dropped onto it with both jumps spent.
-  Object& block = *t.scene().create("Test Cube");
-  block.set_tag("Cubes");
-  block.set_position({t.player()->position().x, 1.0f, 2});
-  block.add<Rigidbody>().set_is_kinematic(true);
-  block.add<BoxCollider>(Vec3{1.2f, 0.3f, 1.2f});
-  block.add<MeshRenderer>();
-  block.add<game::ObstacleCube>();
+  Object& block = floating_block(t, "Cubes", 1.0f, {1.2f, 0.3f, 1.2f});
   t.player()->get<Rigidbody>()->move_position({t.player()->position().x, 2.0f, 2});
   m.doubleJump = 2;
   m.Grounded = false;
