@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/ad_commands.h"
 #include "app/autopilot.h"
 #include "app/space_autopilot.h"
 #include "app/key_names.h"
@@ -179,7 +180,9 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     return true;
   });
   add("print", [this](const auto& w, std::string& e) {
-    if (w.size() < 2) return e = "usage: print setting KEY | settings | object NAME | text NAME | music | sounds | time | skin", false;
+    if (w.size() < 2)
+      return e = "usage: print setting KEY | settings | object NAME | text NAME | music | sounds | ads | time | skin",
+             false;
     const std::string& what = w[1];
     SettingsStore& st = driver_.settings();
     if (what == "setting") {
@@ -235,6 +238,9 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
           sep = ", ";
         }
       out_ << "\n";
+    } else if (what == "ads") {
+      if (!want(w, 2, "print ads", e)) return false;
+      return print_ads(driver_, out_, e);
     } else if (what == "time") {
       if (!want(w, 2, "print time", e)) return false;
       Time& t = driver_.engine().time();
@@ -312,6 +318,8 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     autopilot_->set_enabled(w[1] == "on");
     return true;
   });
+  add("ads", [this](const auto& w, std::string& e) { return ads_answer_command(driver_, w, e); });
+  add("close", [this](const auto& w, std::string& e) { return close_ad_command(driver_, w, e); });
   add("quit", [this](const auto& w, std::string& e) {
     if (!want(w, 1, "quit", e)) return false;
     quit_ = true;

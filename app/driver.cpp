@@ -1,8 +1,12 @@
 #include "app/driver.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "content/game/install.h"
+#include "engine/ads/ad_system.h"
+#include "engine/ads/desktop_network.h"
+#include "engine/ads/null_network.h"
 #include "engine/core/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/open_audio_device.h"
@@ -14,6 +18,31 @@
 #include "engine/store/settings_system.h"
 
 namespace bb::app {
+
+namespace {
+
+// The shipped ad configuration: in the asset folder (BB_ASSET_DIR in the environment overrides it).
+std::string ads_defaults() {
+  const char* env = std::getenv("BB_ASSET_DIR");
+  return std::string(env && *env ? env : BB_ASSET_DIR) + "/ads.conf";
+}
+
+// Ads: the desktop stand-in network in a window, the headless one otherwise. Music ducks while an
+// ad covers the game.
+void add_ads(Engine& engine, const Options& options, bool windowed) {
+  std::string message;
+  AdConfig config = load_ad_config(ads_defaults(), options.ads_config, message);
+  if (!message.empty()) debug_log(message);
+  std::unique_ptr<AdNetwork> network;
+  if (windowed) network = std::make_unique<DesktopAdNetwork>(config, options.seed);
+  else network = std::make_unique<NullAdNetwork>(config.reward_amount, config.reward_type);
+  AdSystem& ads = engine.add_system(std::make_unique<AdSystem>(std::move(network), std::move(config)));
+  ads.set_cover_changed([&engine](bool covered) {
+    if (auto* audio = engine.system<AudioSystem>()) audio->set_master_gain(covered ? 0.25f : 1.0f);
+  });
+}
+
+}  // namespace
 
 Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : platform_(std::move(platform)) {
   EngineConfig config;
@@ -28,6 +57,8 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
   // physics, sound and drawing (the window's when there is one, else their headless forms), and
   // the settings store last, so its timed flush sees the whole frame's writes.
   input_ = &engine_->add_system(std::make_unique<Input>());
+  // Ads come between input and the interface: a shown ad takes the frame's input first.
+  add_ads(*engine_, options, platform_ != nullptr);
   UiSystem& ui = engine_->add_system(std::make_unique<UiSystem>(*engine_));
   engine_->add_system(std::make_unique<PhysicsSystem>());
   if (platform_) platform_->install(*engine_);
@@ -38,6 +69,10 @@ Driver::Driver(const Options& options, std::unique_ptr<Platform> platform) : pla
         .set_build_frames(false);
   engine_->system<RenderSystem>()->add_overlay_source(
       [&ui](std::vector<OverlayItem>& out) { ui.build_overlay(out); });
+  engine_->system<RenderSystem>()->add_overlay_source([this](std::vector<OverlayItem>& out) {
+    const Vec2 screen{static_cast<float>(engine_->screen_width()), static_cast<float>(engine_->screen_height())};
+    engine_->system<AdSystem>()->build_overlay(out, screen);
+  });
   // A press that no interface object catches goes to the collider under it, seen through the
   // main camera (3D first, triggers included; then 2D).
   ui.set_world_picker([this](Vec2 screen) { return world_object_at(*engine_, screen); });

@@ -36,6 +36,7 @@ std::string usage() {
          "  --seed N              seed of the random generator (default 1)\n"
          "  --data-dir DIR        folder for the settings store (default: XDG data home)\n"
          "  --scene NAME          scene to open (default main)\n"
+         "  --ads-config FILE     ad identifiers and desktop ad network settings (see docs/ads.md)\n"
          "  --frames N            headless without a script: frames to run (default 600)\n"
          "  --size WxH            window size, or the simulated screen when headless (default 1280x720)\n"
          "  --frame-rate HZ       drawn frames a second: 60, 90, 120 or 144 (headless: the simulated\n"
@@ -84,6 +85,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       o.script = std::string(v);
     } else if (a == "--data-dir") {
       if (!path(o.data_dir, "a folder")) return std::nullopt;
+    } else if (a == "--ads-config") {
+      if (!path(o.ads_config, "a file")) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
       o.scene = std::string(v);

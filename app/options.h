@@ -13,6 +13,7 @@ struct Options {
   bool seed_given = false;
   std::optional<std::string> script;    ///< a file, or "-" for standard input
   std::optional<std::string> data_dir;
+  std::optional<std::string> ads_config;  ///< an ad configuration file over the shipped defaults
   std::string scene = "main";
   int frames = -1;                      ///< headless without a script: frames to run (default 600)
   int width = 1280, height = 720;       ///< window size (headless: the simulated screen)

@@ -20,6 +20,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "game/ads/ad_mob.h"
+#include "game/ads/testing.h"
 #include "game/player/player_power.h"
 #include "game/run/dont_destroy_set_up.h"
 #include "game/run/gamemanager.h"
@@ -140,6 +142,9 @@ void build_main_scene(Scene& scene) {
 
   // The persistent object: kept from the first load of a launch on.
   scene.create("DontDestroy")->add<game::DontDestroySetUP>();
+  // The ad wrapper (it keeps itself across reloads) and an object offering the ad test hooks.
+  scene.create("Ads")->add<game::AdMob>();
+  scene.create("Ad Tests")->add<game::testing>();
 
   WorldRefs world = build_world(scene);
   manager.CubesFx = world.cubes_fx;

@@ -79,6 +79,10 @@ class AudioDevice {
   virtual void set_mix(float music, float effects) = 0;
   virtual float music_mix() const = 0;
   virtual float effects_mix() const = 0;
+  /// A master gain (0..1, clamped) under the sound switch, for ducking everything while an
+  /// overlay such as a shown ad covers the game. 1 by default.
+  virtual void set_master_gain(float gain) = 0;
+  virtual float master_gain() const = 0;
 
   /// Once per frame with the real (unscaled) seconds since the last call: frees finished
   /// one-shot voices and notices clips that ended.

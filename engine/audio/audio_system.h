@@ -23,6 +23,8 @@ class AudioSystem final : public System {
   /// The game's sound switch: silences every source (they keep playing, unheard).
   void set_muted(bool muted) { device_->set_muted(muted); }
   bool muted() const { return device_->muted(); }
+  /// Ducks everything to `gain` (0..1) under the sound switch; 1 restores it.
+  void set_master_gain(float gain) { device_->set_master_gain(gain); }
 
   /// Phase 6: advances the device by the frame's real (unscaled) time, so music and sounds keep
   /// their own speed whatever the game's time scale, pause included.

@@ -66,6 +66,8 @@ class NullDevice final : public AudioDevice {
   }
   float music_mix() const override { return music_mix_; }
   float effects_mix() const override { return effects_mix_; }
+  void set_master_gain(float gain) override { gain_ = gain >= 0 ? (gain <= 1 ? gain : 1) : 0; }
+  float master_gain() const override { return gain_; }
   void update(double real_dt) override;
 
   /// The most recent plays, oldest first.
@@ -111,6 +113,7 @@ class NullDevice final : public AudioDevice {
   double time_ = 0.0;
   bool muted_ = false;
   float music_mix_ = 1.0f, effects_mix_ = 1.0f;
+  float gain_ = 1;
 };
 
 }  // namespace bb

@@ -72,6 +72,7 @@ struct OpenALDevice::Impl {
   uint64_t next_serial = 1;
   bool muted = false;
   float music_mix = 1.0f, effects_mix = 1.0f;
+  float gain = 1;
   bool told_no_source = false;
   bool told_no_voice = false;
 
@@ -404,7 +405,7 @@ void OpenALDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
 void OpenALDevice::set_muted(bool m) {
   impl_->current();
   impl_->muted = m;
-  alListenerf(AL_GAIN, m ? 0.0f : 1.0f);
+  alListenerf(AL_GAIN, m ? 0.0f : impl_->gain);
 }
 
 bool OpenALDevice::muted() const { return impl_->muted; }
@@ -431,6 +432,14 @@ void OpenALDevice::seek(SourceId id, double seconds) {
   const double at = std::clamp(seconds, 0.0, std::max(0.0, static_cast<double>(s->clip->length()) - 0.001));
   alSourcef(s->al, AL_SEC_OFFSET, static_cast<ALfloat>(at));
 }
+
+void OpenALDevice::set_master_gain(float gain) {
+  impl_->current();
+  impl_->gain = gain >= 0 ? (gain <= 1 ? gain : 1) : 0;
+  alListenerf(AL_GAIN, impl_->muted ? 0.0f : impl_->gain);
+}
+
+float OpenALDevice::master_gain() const { return impl_->gain; }
 
 void OpenALDevice::update(double /*real_dt*/) {
   // OpenAL plays in real time on its own thread; the frame only tidies up after it.

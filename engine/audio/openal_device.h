@@ -45,6 +45,8 @@ class OpenALDevice final : public AudioDevice {
   void set_mix(float music, float effects) override;
   float music_mix() const override;
   float effects_mix() const override;
+  void set_master_gain(float gain) override;
+  float master_gain() const override;
   void update(double real_dt) override;
 
   /// OpenAL voices currently given to one-shots (at most kMaxOneShotVoices).

@@ -143,6 +143,16 @@ void Input::input_phase(Engine& engine) {
   for (const auto& e : events) apply(e);
 }
 
+void Input::swallow_frame() {
+  keys_down_frame_.clear();
+  keys_held_.clear();
+  buttons_down_frame_.clear();
+  buttons_held_.clear();
+  pointer_down_frame_ = pointer_up_frame_ = pointer_held_ = false;
+  for (auto& [i, z] : zones_) z.tap = z.began = false;
+  press_zone_ = -1;
+}
+
 void Input::before_reload(Engine&) {
   // A reload keeps what is physically held, but a press never carries into the new scene's frame.
   keys_down_frame_.clear();

@@ -95,6 +95,11 @@ class Input : public System {
   /// Every key name currently held, for diagnostics.
   const std::set<std::string>& keys_held() const { return keys_held_; }
 
+  /// Takes this frame's input away from every later reader: nothing went down or up, nothing is
+  /// held, no zone is touched. For a full-screen overlay that owns the input (a shown ad); keys
+  /// and the pointer count as held again only after a new press.
+  void swallow_frame();
+
   void input_phase(Engine& engine) override;
   void before_reload(Engine& engine) override;
 
