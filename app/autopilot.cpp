@@ -323,7 +323,7 @@ bool Autopilot::look(View& view) {
       part.id = o.id();
       part.body = body_of(o);
       for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<BoxCollider*>(comp.get())) part.boxes.push_back(c);
+        if (comp->is<BoxCollider>()) part.boxes.push_back(static_cast<BoxCollider*>(comp.get()));
     }
     for (BoxCollider* c : part.boxes)
       if (c->enabled()) fn(*c, part.body);

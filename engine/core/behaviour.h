@@ -30,8 +30,8 @@ class Random;
 
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
-  Behaviour(const Behaviour& o) : Component(o) {}
+  Behaviour() { behaviour_ = true; }
+  Behaviour(const Behaviour& o) : Component(o) { behaviour_ = true; }
 
   virtual void on_create() {}
   virtual void on_enable() {}

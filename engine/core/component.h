@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
+#include "engine/core/component_kind.h"
 #include "engine/core/component_pool.h"
 
 namespace bb {
@@ -42,7 +45,23 @@ class Component {
   /// A copy with the same settings, not yet attached to any object.
   virtual std::unique_ptr<Component> clone() const = 0;
 
+  /// True when this component is a T (or derives from it). After the first question about a
+  /// pair of types this is a table read, not a dynamic_cast.
+  template <class T>
+  bool is() const {
+    if constexpr (std::is_base_of_v<T, Component>) return true;
+    const std::uint32_t k = kind();
+    const auto& known = component_kind::answers<T>;
+    if (k < known.size() && known[k] >= 0) return known[k] != 0;
+    return learn<T>(k);
+  }
+  /// True for behaviours (the scene's passes ask this of every component).
+  bool is_behaviour() const { return behaviour_; }
+
  protected:
+  // Set by Behaviour's constructors.
+  bool behaviour_ = false;
+
   // Engine moments for platform components (behaviours use Behaviour's handlers instead).
   /// The component now belongs to an object of the live scene (after a load, a copy, or an add).
   virtual void on_attach() {}
@@ -58,6 +77,19 @@ class Component {
   bool enabled_ = true;
   bool attached_ = false;
   bool was_active_ = false;  // last activity reported through on_activity_changed
+  mutable std::uint32_t kind_ = 0;  // component_kind number of the concrete type (0: not yet known)
+
+  std::uint32_t kind() const {
+    if (kind_ == 0) kind_ = component_kind::number_of(typeid(*this));
+    return kind_;
+  }
+  template <class T>
+  bool learn(std::uint32_t k) const {
+    auto& known = component_kind::answers<T>;
+    if (known.size() <= k) known.resize(k + 1, -1);
+    known[k] = dynamic_cast<const T*>(this) != nullptr ? 1 : 0;
+    return known[k] != 0;
+  }
 };
 
 /// Implements clone() for a component type D deriving from Base.

@@ -6,6 +6,11 @@
 
 namespace bb {
 
+std::size_t next_system_slot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
 Engine::Engine(EngineConfig config)
     : config_(config),
       random_(config.seed),

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +27,14 @@ struct EngineConfig {
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
+
+/// A small number per type asked of Engine::system, handed out on first use.
+std::size_t next_system_slot();
+template <class T>
+std::size_t system_slot() {
+  static const std::size_t slot = next_system_slot();
+  return slot;
+}
 
 class Engine {
  public:
@@ -50,18 +58,28 @@ class Engine {
   template <class T>
   T& add_system(std::unique_ptr<T> s) {
     T& ref = *s;
-    systems_by_type_[typeid(T)] = &ref;
     systems_.push_back(std::move(s));
+    found_.clear();  // a looked-for type may now be there
     return ref;
   }
   /// The system of type T (exact type first, then any system deriving from T), or nullptr.
+  /// Each type is looked for once; later calls read the answer by the type's slot number.
   template <class T>
   T* system() const {
-    auto it = systems_by_type_.find(typeid(T));
-    if (it != systems_by_type_.end()) return static_cast<T*>(it->second);
+    const std::size_t k = system_slot<T>();
+    if (k < found_.size() && found_[k].known) return static_cast<T*>(found_[k].system);
+    T* t = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if (typeid(*s) == typeid(T)) {
+        t = static_cast<T*>(s.get());
+        break;
+      }
+    if (!t)
+      for (const auto& s : systems_)
+        if ((t = dynamic_cast<T*>(s.get()))) break;
+    if (found_.size() <= k) found_.resize(k + 1);
+    found_[k] = {t, true};
+    return t;
   }
 
   void register_scene(std::string name, SceneBuilder builder);
@@ -102,7 +120,11 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Resources> resources_;
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systems_by_type_;
+  struct Found {
+    void* system = nullptr;  // the T* itself, so any base of a system can be looked for
+    bool known = false;
+  };
+  mutable std::vector<Found> found_;  // by system_slot<T>()
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string scene_name_;
   bool reload_requested_ = false;

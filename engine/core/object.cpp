@@ -124,8 +124,8 @@ void Object::add_component(std::unique_ptr<Component> c) {
 
 bool Object::call(std::string_view operation, std::optional<int> arg) {
   for (const auto& c : components_) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
-    if (!b) continue;
+    if (!c->is_behaviour()) continue;
+    auto* b = static_cast<Behaviour*>(c.get());
     Operations ops;
     b->offer(ops);
     if (ops.has(operation)) {

@@ -100,8 +100,9 @@ class Object {
   /// The first component of type T (or derived), or nullptr.
   template <class T>
   T* get() const {
+    static_assert(std::is_base_of_v<Component, T>);
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (c->template is<T>()) return static_cast<T*>(c.get());
     return nullptr;
   }
   /// The first component of type T on this object or its descendants (depth first).

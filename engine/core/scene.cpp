@@ -33,6 +33,10 @@ Scene::~Scene() {
     }
 }
 
+namespace {
+Behaviour* as_behaviour(Component* c) { return c->is_behaviour() ? static_cast<Behaviour*>(c) : nullptr; }
+}  // namespace
+
 double Scene::now() const { return engine_->time().game_time; }
 
 // Called from inside a catch block: sorts the exception in flight.
@@ -198,7 +202,7 @@ void Scene::attach_all(Object& o) {
   if (!o.born_) {
     o.born_ = true;
     for (auto& c : o.components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = as_behaviour(c.get())) {
         b->list_index_ = behaviours_.size();
         behaviours_.push_back(b);
       }
@@ -223,7 +227,7 @@ void Scene::activate_handlers(Object& o) {
   for (auto& c : o.components_) comps.push_back(c.get());
   for (Component* c : comps) {
     if (!o.active_) break;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = as_behaviour(c)) {
       if (!b->created_) {
         b->created_ = true;
         guarded(*b, "on_create", [b] { b->on_create(); });
@@ -244,7 +248,7 @@ void Scene::deactivate_handlers(Object& o) {
   for (auto& s : schedules_)
     if (s.object == o.id_) s.dead = true;
   for (auto& c : o.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+    if (auto* b = as_behaviour(c.get()))
       if (b->created_ && b->enabled_) guarded(*b, "on_disable", [b] { b->on_disable(); });
     notify_activity(*c);
   }
@@ -264,7 +268,7 @@ void Scene::update_ready(Behaviour& b) {
 
 void Scene::update_ready_all(Object& o) {
   for (auto& c : o.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) update_ready(*b);
+    if (auto* b = as_behaviour(c.get())) update_ready(*b);
 }
 
 void Scene::queue_start(Behaviour& b) {
@@ -287,6 +291,7 @@ void Scene::refresh_activity(Object& root) {
     }
     for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(*it);
   }
+  if (!went_on.empty()) ++arrivals_;
   for (Object* o : went_on) update_ready_all(*o);
   for (Object* o : went_off) update_ready_all(*o);
   if (!live_ || building_) return;
@@ -298,7 +303,7 @@ void Scene::refresh_activity(Object& root) {
     for (auto& c : o->components_) comps.push_back(c.get());
     for (Component* c : comps) {
       if (!o->active_) break;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = as_behaviour(c)) {
         if (!b->created_) {
           b->created_ = true;
           guarded(*b, "on_create", [b] { b->on_create(); });
@@ -314,14 +319,15 @@ void Scene::refresh_activity(Object& root) {
 }
 
 void Scene::on_component_added(Object& o, Component& c) {
+  ++arrivals_;
   if (!live_ || building_ || !o.born_) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = as_behaviour(&c)) {
     b->list_index_ = behaviours_.size();
     behaviours_.push_back(b);
   }
   c.attached_ = true;
   c.on_attach();
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.active_) {
+  if (auto* b = as_behaviour(&c); b && o.active_) {
     b->created_ = true;
     guarded(*b, "on_create", [b] { b->on_create(); });
     if (b->enabled_ && o.active_) {
@@ -333,10 +339,10 @@ void Scene::on_component_added(Object& o, Component& c) {
 }
 
 void Scene::on_enabled_changed(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) update_ready(*b);
+  if (auto* b = as_behaviour(&c)) update_ready(*b);
   if (!c.attached_ || !live_ || building_) return;
   Object& o = c.object();
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.active_ && b->created_) {
+  if (auto* b = as_behaviour(&c); b && o.active_ && b->created_) {
     if (b->enabled_) {
       guarded(*b, "on_enable", [b] { b->on_enable(); });
       queue_start(*b);
@@ -370,7 +376,7 @@ void Scene::destroy_now(Object& o) {
   for (Object* ch : kids) destroy_now(*ch);
   if (o.born_ && live_ && o.active_) {
     for (auto& c : o.components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && b->enabled_)
+      if (auto* b = as_behaviour(c.get()); b && b->created_ && b->enabled_)
         guarded(*b, "on_disable", [b] { b->on_disable(); });
   }
   release_object(o);
@@ -393,7 +399,7 @@ void Scene::release_object(Object& o) {
       c->attached_ = false;
       c->on_detach();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = as_behaviour(c.get())) {
       b->ready_ = false;
       if (b->list_index_ < behaviours_.size() && behaviours_[b->list_index_] == b) {
         behaviours_[b->list_index_] = nullptr;
@@ -522,7 +528,7 @@ void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) 
   if (!self.active_ || self.destroyed_ || !self.born_) return;
   std::vector<Behaviour*> targets;
   for (auto& c : self.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) targets.push_back(b);
+    if (auto* b = as_behaviour(c.get()); b && b->created_) targets.push_back(b);
   for (Behaviour* b : targets) {
     if (trigger)
       guarded(*b, "on_trigger", [b, &contact] { b->on_trigger(contact); });
@@ -535,7 +541,7 @@ void Scene::deliver_pointer_down(Object& self) {
   if (!self.active_ || self.destroyed_ || !self.born_) return;
   std::vector<Behaviour*> targets;
   for (auto& c : self.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && b->enabled_) targets.push_back(b);
+    if (auto* b = as_behaviour(c.get()); b && b->created_ && b->enabled_) targets.push_back(b);
   for (Behaviour* b : targets) guarded(*b, "on_pointer_down", [b] { b->on_pointer_down(); });
 }
 

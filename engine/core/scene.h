@@ -55,6 +55,11 @@ class Scene {
         if (T* t = o->get<T>()) return t;
     return nullptr;
   }
+  /// Counters for lookups remembered between frames (FirstOf): `creations` grows with every new
+  /// object; `arrivals` whenever an existing object becomes active or gains a component, the
+  /// only ways an object created earlier than a remembered answer can start to match.
+  std::uint64_t creations() const { return next_order_; }
+  std::uint64_t arrivals() const { return arrivals_; }
   /// Every object (active or not) in creation order; entries may be null until the frame ends.
   const std::vector<Object*>& objects() const { return ordered_; }
   size_t object_count() const { return live_count_; }
@@ -156,6 +161,7 @@ class Scene {
   bool live_;
   bool building_ = false;
   uint64_t next_order_ = 0;
+  uint64_t arrivals_ = 0;
   uint64_t build_from_order_ = 0;
   size_t live_count_ = 0;
   std::vector<Slot> slots_;

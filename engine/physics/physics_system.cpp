@@ -102,8 +102,9 @@ void PhysicsSystem::add_rigidbody_to(S& side, R& rb) {
   // Colliders already placed in this subtree with a farther owner now belong to this body.
   for_each_in_subtree(o, [&](Object& obj) {
     for (const auto& comp : obj.components()) {
-      auto* c = dynamic_cast<ColliderT*>(comp.get());
-      if (!c || c->system_ != this || !c->record_) continue;
+      if (!comp->template is<ColliderT>()) continue;
+      auto* c = static_cast<ColliderT*>(comp.get());
+      if (c->system_ != this || !c->record_) continue;
       Record& owner = *c->record_;
       if (owner.rigidbody && !is_ancestor(*owner.frame, o)) continue;  // already on a nearer body
       remove_collider_from(side, *c);

@@ -230,6 +230,7 @@ struct PhysicsWorld2D::Impl {
     events.clear();
     pending.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    if (world->GetBodyCount() == 0) return;  // nothing can move or touch: the 3D modes pay nothing
     world->Step(dt, kVelocityIterations, kPositionIterations);
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
     // A contact can end and begin again inside one step (time-of-impact sub-steps): report it once.

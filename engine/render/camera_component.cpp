@@ -9,7 +9,7 @@ namespace bb {
 namespace {
 Camera* active_camera_on(const Object& o) {
   for (const auto& c : o.components())
-    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->active_and_enabled()) return cam;
+    if (c->is<Camera>() && c->active_and_enabled()) return static_cast<Camera*>(c.get());
   return nullptr;
 }
 }  // namespace

@@ -187,6 +187,7 @@ void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
     it->second.kind = kind;
     it->second.bits = bits;
   }
+  ++changes_;
   if (keeps_file_ && !it->second.dirty) {
     it->second.dirty = true;
     dirty_.push_back(&*it);

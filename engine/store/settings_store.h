@@ -80,6 +80,10 @@ class SettingsStore {
   /// True when `key` has ever been written (in this process or an earlier one).
   bool has(std::string_view key) const;
 
+  /// Writes that changed what a key reads, so far: a reader that shows a value can skip its work
+  /// while this stands still.
+  std::uint64_t changes() const { return changes_; }
+
   /// Every key, sorted by key bytes (unsigned byte order).
   std::vector<Entry> entries() const;
 
@@ -133,6 +137,7 @@ class SettingsStore {
   Origin origin_ = Origin::MemoryOnly;
   bool keeps_file_ = false;  ///< has (or lost and retries to get back) a file; false for memory only
   std::uint64_t commits_ = 0;
+  std::uint64_t changes_ = 0;
   bool failing_ = false;  ///< the last flush failed (its line is logged; the next ones stay quiet)
   bool file_lost_ = false;  ///< the open file was removed or replaced: the next one gets every value
   std::optional<double> last_due_flush_;

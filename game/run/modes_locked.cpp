@@ -26,7 +26,21 @@ std::optional<int> ModesLocked::level_of(std::string_view name) {
 }
 
 void ModesLocked::on_frame() {
-  const int unlocked = settings(*this).get_int(keys::LvlUnlocked);
+  const SettingsStore& store = settings(*this);
+  const std::uint64_t changes = store.changes();
+  if (shown_at_ == changes) return;  // no value at all has changed
+  const int unlocked = store.get_int(keys::LvlUnlocked);
+  if (shown_at_ && shown_for_ == unlocked) {
+    shown_at_ = changes;  // another key changed
+    return;
+  }
+  show(unlocked);
+  // Not reached when a step stopped: the next frame tries again.
+  shown_at_ = changes;
+  shown_for_ = unlocked;
+}
+
+void ModesLocked::show(int unlocked) {
   bool locked = false;
   if (object().name() == kExtremeButton) {
     locked = unlocked <= kLastLevel;

@@ -2,8 +2,10 @@
 // ModesLocked: the padlock of a level or mode button. "Extreme Level" opens once a level above 16
 // is unlocked; any other button is named four characters and its level number ("Lvl 7") and
 // opens once that level is unlocked. A locked button shows its child "Locked" and is left as it
-// is; an open one hides the padlock and responds to taps.
+// is; an open one hides the padlock and responds to taps. Once shown, the button is looked at
+// again only after "LvlUnlocked" has changed.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,10 +15,19 @@ namespace bb::game {
 
 class ModesLocked : public BehaviourOf<ModesLocked> {
  public:
+  ModesLocked() = default;
+  ModesLocked(const ModesLocked& o) : BehaviourOf<ModesLocked>(o) {}
+
   /// The level number of a level button's name (from the fifth character on), if it is one.
   static std::optional<int> level_of(std::string_view button_name);
 
   void on_frame() override;
+
+ private:
+  void show(int unlocked);
+
+  std::optional<std::uint64_t> shown_at_;  // the store's change count when last shown in full
+  int shown_for_ = 0;                      // the "LvlUnlocked" it was shown for
 };
 
 }  // namespace bb::game

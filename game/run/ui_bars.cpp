@@ -19,7 +19,7 @@ constexpr size_t kUfoPower = 4;
 
 void UIBars::on_frame() {
   if (settings(*this).get_int(keys::GameOver) != 0) return;
-  const TexAnimHandler& skin = require(scene().find_first<TexAnimHandler>());
+  const TexAnimHandler& skin = require(skin_.get(scene()));
   const float rate = skin.Powers[kEyePower] || skin.Powers[kUfoPower] ? kSlowRate : kRate;
   Image& bar = require(object().get<Image>());
   const float fill = bar.fill_amount();

@@ -3,8 +3,11 @@
 // eye-clone and UFO specials, which cost a full bar.
 
 #include "engine/core/behaviour.h"
+#include "engine/core/first_of.h"
 
 namespace bb::game {
+
+class TexAnimHandler;
 
 class UIBars : public BehaviourOf<UIBars> {
  public:
@@ -12,6 +15,9 @@ class UIBars : public BehaviourOf<UIBars> {
   static constexpr float kSlowRate = 0.15f; ///< the same with the eye-clone or UFO special
 
   void on_frame() override;
+
+ private:
+  FirstOf<TexAnimHandler> skin_;  // the first skin handler of the scene, looked up when it may change
 };
 
 }  // namespace bb::game

@@ -1,6 +1,7 @@
 // Lookup rules and template copies.
 #include <gtest/gtest.h>
 
+#include "engine/core/first_of.h"
 #include "recorder.h"
 
 namespace bb::test {
@@ -116,6 +117,95 @@ TEST(Lookup, FirstComponentOfATypeIsOnAnActiveObject) {
     s.create("B")->add<Recorder>(&log);
   });
   EXPECT_EQ(&e->scene().find_first<Recorder>()->object(), e->scene().find("B"));
+}
+
+// Component types asked of Object::get: the exact type, a base, an unrelated type, and the same
+// questions again (answered from the kind tables) on copies and on objects made later.
+class Shape : public Component {
+ public:
+  virtual int corners() const = 0;
+};
+class Square : public ComponentOf<Square, Shape> {
+ public:
+  int corners() const override { return 4; }
+};
+class Label : public ComponentOf<Label> {};
+
+TEST(Lookup, GetFindsAComponentByItsTypeOrABase) {
+  Log log;
+  auto e = make_engine([&](Scene& s) {
+    Object* a = s.create("A");
+    a->add<Label>();
+    a->add<Square>();
+    s.create("B")->add<Recorder>(&log);
+  });
+  for (int round = 0; round < 2; ++round) {
+    Object& a = *e->scene().find("A");
+    EXPECT_EQ(a.get<Shape>(), a.get<Square>()) << round;
+    EXPECT_EQ(a.get<Shape>()->corners(), 4);
+    EXPECT_EQ(a.get<Component>(), a.components().front().get());
+    EXPECT_EQ(a.get<Recorder>(), nullptr);
+    EXPECT_EQ(a.get<Behaviour>(), nullptr);
+    Object& b = *e->scene().find("B");
+    EXPECT_EQ(b.get<Behaviour>(), b.get<Recorder>());
+    EXPECT_EQ(b.get<Shape>(), nullptr);
+    Object* copy = e->scene().instantiate(a);
+    EXPECT_NE(copy->get<Shape>(), nullptr);
+    EXPECT_NE(copy->get<Shape>(), a.get<Shape>());
+    EXPECT_NE(copy->get<Label>(), nullptr);
+  }
+}
+
+// A remembered "first T" follows every way the answer can change.
+TEST(Lookup, FirstOfFollowsDestructionActivationAndNewObjects) {
+  Log log;
+  Object *early = nullptr, *late = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    early = s.create("Early");
+    early->add<Recorder>(&log);
+    early->set_active(false);
+    late = s.create("Late");
+  });
+  Scene& scene = e->scene();
+  FirstOf<Recorder> first;
+  EXPECT_EQ(first.get(scene), nullptr);
+  late->add<Recorder>(&log);  // gained a component
+  EXPECT_EQ(&first.get(scene)->object(), late);
+  early->set_active(true);  // an earlier object became active
+  EXPECT_EQ(&first.get(scene)->object(), early);
+  early->set_active(false);
+  EXPECT_EQ(&first.get(scene)->object(), late);
+  scene.destroy(*late);
+  frames(*e, 1);
+  EXPECT_EQ(first.get(scene), nullptr);
+  Object* fresh = scene.create("Fresh");  // nothing found before: new objects count
+  fresh->add<Recorder>(&log);
+  EXPECT_EQ(&first.get(scene)->object(), fresh);
+  Object* copy = scene.instantiate(*fresh);
+  EXPECT_EQ(&first.get(scene)->object(), fresh);  // later objects never come first
+  fresh->set_parent(early);  // under an inactive parent
+  EXPECT_EQ(&first.get(scene)->object(), copy);
+}
+
+// Systems are found by exact type or by a base, and a system added later is found too.
+class Counter : public System {
+ public:
+  virtual int count() const { return 1; }
+};
+class Doubler : public Counter {
+ public:
+  int count() const override { return 2; }
+};
+
+TEST(Lookup, SystemsAreFoundByTypeOrBaseAndAfterLaterAdds) {
+  Engine e;
+  EXPECT_EQ(e.system<Counter>(), nullptr);
+  Doubler& d = e.add_system(std::make_unique<Doubler>());
+  EXPECT_EQ(e.system<Counter>(), &d);
+  EXPECT_EQ(e.system<Doubler>(), &d);
+  Counter& c = e.add_system(std::make_unique<Counter>());
+  EXPECT_EQ(e.system<Counter>(), &c);  // the exact type comes first
+  EXPECT_EQ(e.system<Doubler>(), &d);
 }
 
 }  // namespace

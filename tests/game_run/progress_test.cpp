@@ -15,6 +15,7 @@
 #include "engine/audio/null_device.h"
 #include "engine/core/engine.h"
 #include "engine/store/settings_system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/run/countdown.h"
@@ -255,6 +256,38 @@ TEST(Texts, ScoreTextsFollowTheStoreByTheirObjectsNames) {
   f.store->set_int("LvlSelected", 100);
   f.frames(1);
   EXPECT_EQ(text("Best Score"), "Extreme 80");
+}
+
+// The padlocks look at the store only when a value changed, yet follow every change of
+// "LvlUnlocked", and a padlock that turns up late is still shown.
+TEST(Padlocks, FollowLvlUnlockedAsItChanges) {
+  Fixture f([](Scene& s) {
+    for (const char* name : {"Lvl 2", "Lvl 5", "Extreme Level"}) {
+      Object& b = *s.create(name);
+      b.add<Button>().interactable = false;
+      b.add<game::ModesLocked>();
+      if (std::string_view(name) != "Lvl 5") s.create("Locked", &b)->set_active(false);
+    }
+  });
+  auto locked = [&](const char* name) { return f.find_any(name).child("Locked")->active_self(); };
+  struct Step {
+    int unlocked;
+    bool lvl2, extreme;
+  };
+  for (const Step& step : {Step{1, true, true}, Step{2, false, true}, Step{17, false, false}, Step{1, true, true}}) {
+    f.store->set_int("LvlUnlocked", step.unlocked);
+    f.frames(1);
+    f.store->set_int("Score", step.unlocked * 3);  // another key: nothing to redo
+    f.frames(2);
+    EXPECT_EQ(locked("Lvl 2"), step.lvl2) << step.unlocked;
+    EXPECT_EQ(locked("Extreme Level"), step.extreme) << step.unlocked;
+  }
+  EXPECT_TRUE(f.find_any("Lvl 2").get<Button>()->interactable);  // opened once, never closed again
+  Object& late = f.find_any("Lvl 5");
+  f.engine.scene().create("Locked", &late)->set_active(false);
+  f.frames(1);
+  EXPECT_TRUE(late.child("Locked")->active_self());  // level 5 is still locked at 1
+  EXPECT_FALSE(late.get<Button>()->interactable);
 }
 
 TEST(Texts, LevelButtonNamesGiveTheirLevelFromTheFifthCharacter) {
