@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_trace.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "game/player/player_movement.h"
@@ -50,10 +51,6 @@ constexpr float kDropAttackSoonest = 0.3f, kDropAttackLatest = 0.85f;
 constexpr double kDropKillFor = 1.0;
 constexpr float kDropAttackClear = 0.6f;  // and only with nothing else in the way this soon
 
-std::uint64_t key(const Object& o) {
-  return (static_cast<std::uint64_t>(o.id().index) << 32) | o.id().generation;
-}
-
 // The body that carries an object: its own or the nearest ancestor's.
 Rigidbody* body_of(Object& o) {
   for (Object* cur = &o; cur; cur = cur->parent())
@@ -94,6 +91,7 @@ void Autopilot::attach() {
 
 void Autopilot::before_frame() {
   if (!enabled_) return;
+  frame_trace::enter("autopilot");
   Input& input = driver_.input();
   if (release_pending_) {
     input.queue_pointer(false, input.pointer_position());
@@ -110,7 +108,7 @@ void Autopilot::before_frame() {
   ++since_press_;
   ++since_switch_;
 
-  View view;
+  View& view = view_;
   if (!look(view)) return;
   view.jumps = jumps_left_;
   // Frames last what the last one lasted (1/60 s headless; a window may be slower).
@@ -137,7 +135,8 @@ void Autopilot::before_frame() {
   auto window = [&](int extra) -> int {
     int lo = -1;
     for (int d = 0; d <= kLatestJump; ++d) {
-      std::vector<float> jumps{jump_time(view, d)};
+      Jumps jumps;
+      jumps.at[jumps.count++] = jump_time(view, d);
       if (clear_with(view, jumps, extra, budget)) {
         if (lo < 0) lo = d;
       } else if (lo >= 0) {
@@ -293,7 +292,35 @@ void Autopilot::press_jump() {
   ++jumps_pressed_;
 }
 
+const std::vector<Object*>& Autopilot::tagged(const Scene& scene, const char* tag) {
+  tagged_.clear();
+  scene.for_each_with_tag(tag, [this](Object& o) { tagged_.push_back(&o); });
+  return tagged_;
+}
+
+Autopilot::Parts& Autopilot::parts_of(Object& o) {
+  if (parts_.size() <= o.id().index) parts_.resize(o.id().index + 1);
+  Parts& part = parts_[o.id().index];
+  if (part.id == o.id()) return part;
+  part = {};
+  part.id = o.id();
+  part.body = body_of(o);
+  for (const auto& comp : o.components()) {
+    if (!comp->is<BoxCollider>()) continue;
+    if (part.count == 4) {
+      part.more = true;
+      break;
+    }
+    part.boxes[part.count++] = static_cast<BoxCollider*>(comp.get());
+  }
+  return part;
+}
+
 bool Autopilot::look(View& view) {
+  view.floors.clear();
+  view.hazards.clear();
+  view.hazard_ring.clear();
+  view.rings.clear();
   Scene& scene = driver_.engine().scene();
   if (!scene.find("Power Bar")) return false;
   Object* player = scene.find("Player");
@@ -315,23 +342,20 @@ bool Autopilot::look(View& view) {
   auto ahead = [&](const Box& b) { return b.x1 > near_x && b.x0 < far_x; };
 
   // What each piece is made of is looked up once per piece.
-  if (++frames_seen_ % 120 == 0) std::erase_if(parts_, [&](const auto& e) { return !scene.get(e.second.id); });
   auto each_box = [&](Object& o, auto&& fn) {
-    auto [it, fresh] = parts_.try_emplace(key(o));
-    Parts& part = it->second;
-    if (fresh) {
-      part.id = o.id();
-      part.body = body_of(o);
+    Parts& part = parts_of(o);
+    if (part.more) {
       for (const auto& comp : o.components())
-        if (comp->is<BoxCollider>()) part.boxes.push_back(static_cast<BoxCollider*>(comp.get()));
+        if (comp->is<BoxCollider>() && comp->enabled()) fn(*static_cast<BoxCollider*>(comp.get()), part.body);
+      return;
     }
-    for (BoxCollider* c : part.boxes)
-      if (c->enabled()) fn(*c, part.body);
+    for (int i = 0; i < part.count; ++i)
+      if (part.boxes[i]->enabled()) fn(*part.boxes[i], part.body);
   };
 
   walls_.clear();
   for (const char* tag : {"Floor", "Cubes"})
-    for (Object* o : scene.find_all_by_tag(tag))
+    for (Object* o : tagged(scene, tag))
       each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
         if (c.is_trigger()) return;
         Box b = world_box(*o, c, rb);
@@ -340,21 +364,23 @@ bool Autopilot::look(View& view) {
       });
 
   // Rings first, so their rims can point at them.
-  std::vector<Object*> ring_objects;
-  for (Object* o : scene.find_all_by_tag("Cubes")) {
-    if (!is_ring(*o)) continue;
-    each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
+  std::vector<Object*>& ring_objects = ring_objects_;
+  ring_objects.clear();
+  scene.for_each_with_tag("Cubes", [&](Object& o) {
+    if (!is_ring(o)) return;
+    each_box(o, [&](BoxCollider& c, Rigidbody* rb) {
       if (!c.is_trigger()) return;
-      Box b = world_box(*o, c, rb);
+      Box b = world_box(o, c, rb);
+      Parts& part = parts_of(o);
       if (b.x0 < view.px + view.half && b.x1 > view.px - view.half && b.y0 < view.py + view.half &&
           b.y1 > view.py - view.half)
-        passed_rings_.insert(key(*o));
-      if (!ahead(b) || passed_rings_.count(key(*o))) return;
+        part.ring_passed = true;
+      if (!ahead(b) || part.ring_passed) return;
       b = {b.x0, b.x1, b.y0 + kRingInset, b.y1 - kRingInset, b.vx};
       view.rings.push_back(b);
-      ring_objects.push_back(o);
+      ring_objects.push_back(&o);
     });
-  }
+  });
 
   auto add_hazard = [&](Object& o, bool triggers) {
     int ring = -1;
@@ -376,7 +402,7 @@ bool Autopilot::look(View& view) {
     Object* button = band.parent() ? band.parent()->child("Portal 1") : nullptr;
     if (button) {
       Object* on = button->child("PortalBtnON");
-      if ((on && on->active_self()) || passed_rings_.count(key(*button))) return;
+      if ((on && on->active_self()) || parts_of(*button).ring_passed) return;
     }
     int target = -1;
     if (button && view.rings.size() < 16) {
@@ -398,7 +424,7 @@ bool Autopilot::look(View& view) {
     });
   };
   // A button the character is touching now is pressed.
-  for (Object* o : scene.find_all_by_tag("Obstacle")) {
+  for (Object* o : tagged(scene, "Obstacle")) {
     if (!named(*o, "Electricity") || !o->parent()) continue;
     Object* button = o->parent()->child("Portal 1");
     if (!button) continue;
@@ -406,11 +432,11 @@ bool Autopilot::look(View& view) {
       Box b = world_box(*button, c, rb);
       if (b.x0 < view.px + view.half && b.x1 > view.px - view.half && b.y0 < view.py + view.half &&
           b.y1 > view.py - view.half)
-        passed_rings_.insert(key(*button));
+        parts_of(*button).ring_passed = true;
     });
   }
 
-  for (Object* o : scene.find_all_by_tag("Cubes2")) {
+  for (Object* o : tagged(scene, "Cubes2")) {
     if (named(*o, "Wall")) {
       // Passed upside down: the gravity switch sees to it.
       each_box(*o, [&](BoxCollider& c, Rigidbody* rb) { walls_.push_back(world_box(*o, c, rb)); });
@@ -432,7 +458,7 @@ bool Autopilot::look(View& view) {
       h.robot = true;
     }
   }
-  for (Object* o : scene.find_all_by_tag("Drone")) {
+  for (Object* o : tagged(scene, "Drone")) {
     Rigidbody* rb = body_of(*o);
     if (!rb) continue;
     const Vec3 nose = o->rotation() * Vec3{-1, 0, 0};
@@ -457,7 +483,7 @@ bool Autopilot::look(View& view) {
       view.hazard_ring.push_back(-1);
     });
   }
-  for (Object* o : scene.find_all_by_tag("Obstacle")) {
+  for (Object* o : tagged(scene, "Obstacle")) {
     if (o->name() == "Floor / Celling") continue;
     if (named(*o, "Electricity")) {
       add_band(*o);
@@ -478,17 +504,17 @@ float Autopilot::time_to_trouble(const View& v, int first, int second, bool whol
 
 float Autopilot::jump_time(const View& v, int frames) { return static_cast<float>(frames + 1) * v.frame + 0.005f; }
 
-bool Autopilot::clear_with(const View& v, std::vector<float>& jumps, int extra, int& budget) {
+bool Autopilot::clear_with(const View& v, Jumps& jumps, int extra, int& budget) {
   if (budget-- <= 0) return false;
-  const float fail = trouble(v, jumps.data(), static_cast<int>(jumps.size()), false);
+  const float fail = trouble(v, jumps.at, jumps.count, false);
   if (fail >= kClear) return true;
-  if (extra <= 0) return false;
+  if (extra <= 0 || jumps.count == static_cast<int>(std::size(jumps.at))) return false;
   // One more jump somewhere between the last one and the trouble.
-  const float last = jumps.back();
+  const float last = jumps.at[jumps.count - 1];
   for (float t = last + kNextJumpMin; t < fail && t < last + kNextJumpMax; t += kNextJumpStep) {
-    jumps.push_back(t);
+    jumps.at[jumps.count++] = t;
     const bool ok = clear_with(v, jumps, extra - 1, budget);
-    jumps.pop_back();
+    --jumps.count;
     if (ok) return true;
     if (budget <= 0) return false;
   }

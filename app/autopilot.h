@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <ostream>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/object_id.h"
@@ -19,6 +17,7 @@ class Engine;
 class Input;
 class Object;
 class Rigidbody;
+class Scene;
 }  // namespace bb
 
 namespace bb::app {
@@ -95,7 +94,11 @@ class Autopilot {
   static float jump_time(const View& view, int frames);
   /// True when `jumps`, followed by at most `extra` more jumps, keeps the way clear. Each check
   /// spends one of `budget`.
-  static bool clear_with(const View& view, std::vector<float>& jumps, int extra, int& budget);
+  struct Jumps {
+    float at[1 + 2];  // the first jump and at most two later ones
+    int count = 0;
+  };
+  static bool clear_with(const View& view, Jumps& jumps, int extra, int& budget);
   void press_jump();
   /// Runs on the ceiling where a wall stands under it: switches gravity up before the wall and
   /// back down once it has passed. True while the switch owns the character (no jumps then).
@@ -121,15 +124,23 @@ class Autopilot {
   std::vector<Box> walls_;
   int jumps_pressed_ = 0;
   std::ostream* trace_ = nullptr;
-  // The shape of each piece seen, by object (a piece keeps its colliders for its life).
+  // The shape of each piece seen, by the object's slot (a piece keeps its colliders for its
+  // life): looked up once per piece. Kept in vectors that only grow, so a frame allocates nothing.
   struct Parts {
     ObjectId id;
     Rigidbody* body = nullptr;
-    std::vector<BoxCollider*> boxes;
+    BoxCollider* boxes[4] = {};
+    int count = 0;
+    bool more = false;         // more box colliders than fit: they are looked up each time
+    bool ring_passed = false;  // a ring whose hole the character has touched
   };
-  std::unordered_map<std::uint64_t, Parts> parts_;
-  long frames_seen_ = 0;
-  std::unordered_set<std::uint64_t> passed_rings_;  // rings whose hole the character has touched
+  Parts& parts_of(Object& o);
+  /// Scene::find_all_by_tag into a kept vector (valid until the next call).
+  const std::vector<Object*>& tagged(const Scene& scene, const char* tag);
+  std::vector<Object*> tagged_;
+  std::vector<Parts> parts_;
+  View view_;
+  std::vector<Object*> ring_objects_;
 };
 
 }  // namespace bb::app

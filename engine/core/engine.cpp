@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_trace.h"
 #include "engine/core/log.h"
 
 namespace bb {
@@ -86,7 +87,8 @@ void Engine::step_rules(double real_dt) {
   ++time_.frame_count;
 
   // 1. Input (and interface taps).
-  for (auto& s : systems_) s->input_phase(*this);
+  frame_trace::enter("input");
+  for (auto& s : systems_) frame_trace::in_system(s.get()), s->input_phase(*this);
 
   // 2. Fixed steps: behaviours' step handlers, the physics step, contact and trigger entries.
   accumulator_ += time_.frame_delta;
@@ -95,27 +97,35 @@ void Engine::step_rules(double real_dt) {
     accumulator_ -= step;
     ++time_.step_count;
     time_.in_fixed_step = true;
+    frame_trace::enter("steps");
     scene_->run_pending_starts();
     scene_->dispatch_step();
-    for (auto& s : systems_) s->physics_step(*this, Time::kFixedStep);
+    frame_trace::enter("physics step");
+    for (auto& s : systems_) frame_trace::in_system(s.get()), s->physics_step(*this, Time::kFixedStep);
     time_.in_fixed_step = false;
   }
   time_.step_progress = static_cast<float>(std::clamp(accumulator_ / step, 0.0, 1.0));
 
   // 3. Frame handlers.
+  frame_trace::enter("frame handlers");
   scene_->run_pending_starts();
   scene_->dispatch_frame();
 
   // 4. Due schedules, then due sequences.
+  frame_trace::enter("schedules");
   scene_->tick_schedules(time_.game_time);
+  frame_trace::enter("sequences");
   scene_->tick_sequences(time_.game_time);
 
   // 5. End of frame: destruction, then a requested reload.
+  frame_trace::enter("end of frame");
   scene_->end_of_frame(time_.game_time);
   if (reload_requested_) do_reload();
 
   // 6. Systems' end of frame (audio, settings flush).
-  for (auto& s : systems_) s->frame_end(*this);
+  frame_trace::enter("systems' end of frame");
+  for (auto& s : systems_) frame_trace::in_system(s.get()), s->frame_end(*this);
+  frame_trace::enter("outside a frame");
 }
 
 void Engine::draw(double real_dt, float fraction) {
@@ -126,7 +136,9 @@ void Engine::draw(double real_dt, float fraction) {
   time_.draw_delta = static_cast<float>(real_dt * rules_scale_);
   time_.draw_fraction = std::clamp(fraction, 0.0f, 1.0f);
   ++time_.draw_count;
-  for (auto& s : systems_) s->render_phase(*this);
+  frame_trace::enter("render");
+  for (auto& s : systems_) frame_trace::in_system(s.get()), s->render_phase(*this);
+  frame_trace::enter("outside a frame");
 }
 
 void Engine::shutdown() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
+#include "engine/core/frame_trace.h"
 
 namespace bb {
 
@@ -55,11 +56,14 @@ void Scene::handler_failed(Behaviour& b, const char* handler) {
 
 template <class Fn>
 void Scene::guarded(Behaviour& b, const char* handler, Fn&& fn) {
+  const Behaviour* outer = frame_trace::now.behaviour;
+  frame_trace::now.behaviour = &b;
   try {
     fn();
   } catch (...) {
     handler_failed(b, handler);
   }
+  frame_trace::now.behaviour = outer;
 }
 
 // --- objects -----------------------------------------------------------------
@@ -135,7 +139,7 @@ void Scene::index_remove(Index& index, const std::string& key, Object* o) {
   if (it == index.end()) return;
   auto& v = it->second;
   v.erase(std::remove(v.begin(), v.end(), o), v.end());
-  if (v.empty()) index.erase(it);
+  // An emptied bucket stays (with its room): the same names come back with every spawned piece.
 }
 
 void Scene::on_renamed(Object& o, const std::string& old_name) {
@@ -186,12 +190,13 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
   root->set_position(pos);
   root->set_rotation(rot);
   // Recompute activity down the tree now that the parent is known.
-  std::vector<Object*> stack{root};
-  while (!stack.empty()) {
-    Object* cur = stack.back();
-    stack.pop_back();
+  const size_t base = walk_.size();
+  walk_.push_back(root);
+  while (walk_.size() > base) {
+    Object* cur = walk_.back();
+    walk_.pop_back();
     cur->active_ = (cur->parent_ ? cur->parent_->active_ : true) && cur->active_self_;
-    for (Object* ch : cur->children_) stack.push_back(ch);
+    for (Object* ch : cur->children_) walk_.push_back(ch);
   }
   building_ = was_building;
   if (live_ && !building_) bring_to_life(*root);
@@ -221,11 +226,12 @@ void Scene::bring_to_life(Object& root) {
 // Runs creation and enable handlers for every active object of the subtree, parents first.
 void Scene::activate_handlers(Object& o) {
   if (!o.active_ || o.destroyed_) return;
-  // Take a snapshot: handlers may add components or children.
-  std::vector<Component*> comps;
-  comps.reserve(o.components_.size());
-  for (auto& c : o.components_) comps.push_back(c.get());
-  for (Component* c : comps) {
+  // Take a snapshot: handlers may add components or children. Nested calls stack theirs on top.
+  const size_t base = component_snapshots_.size();
+  for (auto& c : o.components_) component_snapshots_.push_back(c.get());
+  const size_t end = component_snapshots_.size();
+  for (size_t i = base; i < end; ++i) {
+    Component* c = component_snapshots_[i];
     if (!o.active_) break;
     if (auto* b = as_behaviour(c)) {
       if (!b->created_) {
@@ -239,8 +245,12 @@ void Scene::activate_handlers(Object& o) {
     }
     notify_activity(*c);
   }
-  std::vector<Object*> kids = o.children_;
-  for (Object* ch : kids) activate_handlers(*ch);
+  component_snapshots_.resize(base);
+  const size_t kids = object_snapshots_.size();
+  object_snapshots_.insert(object_snapshots_.end(), o.children_.begin(), o.children_.end());
+  const size_t kids_end = object_snapshots_.size();
+  for (size_t i = kids; i < kids_end; ++i) activate_handlers(*object_snapshots_[i]);
+  object_snapshots_.resize(kids);
 }
 
 void Scene::deactivate_handlers(Object& o) {
@@ -278,44 +288,56 @@ void Scene::queue_start(Behaviour& b) {
 }
 
 void Scene::refresh_activity(Object& root) {
-  // Recompute the cached activity down the subtree and remember what changed.
-  std::vector<Object*> went_on, went_off;
-  std::vector<Object*> stack{&root};
-  while (!stack.empty()) {
-    Object* cur = stack.back();
-    stack.pop_back();
+  // Recompute the cached activity down the subtree and remember what changed. Handlers run
+  // below may come back here: each call keeps its entries above the ones it found.
+  const size_t on_base = went_on_.size(), off_base = went_off_.size();
+  const size_t walk_base = walk_.size();
+  walk_.push_back(&root);
+  while (walk_.size() > walk_base) {
+    Object* cur = walk_.back();
+    walk_.pop_back();
     bool a = (cur->parent_ ? cur->parent_->active_ : true) && cur->active_self_;
     if (a != cur->active_) {
       cur->active_ = a;
-      (a ? went_on : went_off).push_back(cur);
+      (a ? went_on_ : went_off_).push_back(cur);
     }
-    for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(*it);
+    for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) walk_.push_back(*it);
   }
-  if (!went_on.empty()) ++arrivals_;
-  for (Object* o : went_on) update_ready_all(*o);
-  for (Object* o : went_off) update_ready_all(*o);
-  if (!live_ || building_) return;
-  for (Object* o : went_off)
-    if (o->born_ && !o->destroyed_) deactivate_handlers(*o);
-  for (Object* o : went_on) {
-    if (!o->born_ || o->destroyed_ || !o->active_) continue;
-    std::vector<Component*> comps;
-    for (auto& c : o->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-      if (!o->active_) break;
-      if (auto* b = as_behaviour(c)) {
-        if (!b->created_) {
-          b->created_ = true;
-          guarded(*b, "on_create", [b] { b->on_create(); });
+  const size_t on_end = went_on_.size(), off_end = went_off_.size();
+  if (on_end > on_base) ++arrivals_;
+  for (size_t i = on_base; i < on_end; ++i) update_ready_all(*went_on_[i]);
+  for (size_t i = off_base; i < off_end; ++i) update_ready_all(*went_off_[i]);
+  if (live_ && !building_) {
+    for (size_t i = off_base; i < off_end; ++i) {
+      Object* o = went_off_[i];
+      if (o->born_ && !o->destroyed_) deactivate_handlers(*o);
+    }
+    for (size_t i = on_base; i < on_end; ++i) {
+      Object* o = went_on_[i];
+      if (!o->born_ || o->destroyed_ || !o->active_) continue;
+      const size_t base = component_snapshots_.size();
+      for (auto& c : o->components_) component_snapshots_.push_back(c.get());
+      const size_t end = component_snapshots_.size();
+      for (size_t k = base; k < end; ++k) {
+        Component* c = component_snapshots_[k];
+        if (!o->active_) break;
+        if (auto* b = as_behaviour(c)) {
+          if (!b->created_) {
+            b->created_ = true;
+            guarded(*b, "on_create", [b] { b->on_create(); });
+          }
+          if (b->enabled_ && o->active_) {
+            guarded(*b, "on_enable", [b] { b->on_enable(); });
+            queue_start(*b);
+          }
         }
-        if (b->enabled_ && o->active_) {
-          guarded(*b, "on_enable", [b] { b->on_enable(); });
-          queue_start(*b);
-        }
+        notify_activity(*c);
       }
-      notify_activity(*c);
+      component_snapshots_.resize(base);
     }
   }
+  went_on_.resize(on_base);
+  went_off_.resize(off_base);
 }
 
 void Scene::on_component_added(Object& o, Component& c) {
@@ -372,8 +394,11 @@ void Scene::end_sequences_of(ObjectId id) {
 
 void Scene::destroy_now(Object& o) {
   // Children first, so that every object of the subtree is released exactly once.
-  std::vector<Object*> kids = o.children_;
-  for (Object* ch : kids) destroy_now(*ch);
+  const size_t kids = object_snapshots_.size();
+  object_snapshots_.insert(object_snapshots_.end(), o.children_.begin(), o.children_.end());
+  const size_t kids_end = object_snapshots_.size();
+  for (size_t i = kids; i < kids_end; ++i) destroy_now(*object_snapshots_[i]);
+  object_snapshots_.resize(kids);
   if (o.born_ && live_ && o.active_) {
     for (auto& c : o.components_)
       if (auto* b = as_behaviour(c.get()); b && b->created_ && b->enabled_)
@@ -405,8 +430,10 @@ void Scene::release_object(Object& o) {
         behaviours_[b->list_index_] = nullptr;
         behaviours_dirty_ = true;
       }
-      if (b->start_queued_)
+      if (b->start_queued_) {
         std::replace(pending_starts_.begin(), pending_starts_.end(), b, static_cast<Behaviour*>(nullptr));
+        std::replace(starting_.begin(), starting_.end(), b, static_cast<Behaviour*>(nullptr));
+      }
     }
   }
   if (o.parent_) {
@@ -429,10 +456,15 @@ void Scene::release_object(Object& o) {
 void Scene::end_of_frame(double t) {
   // Destroy what is due (requests made by the handlers run here wait for the next frame).
   if (!destroy_queue_.empty()) {
-    std::vector<DestroyRequest> due, later;
-    for (const auto& r : destroy_queue_) (r.due <= t ? due : later).push_back(r);
-    destroy_queue_ = std::move(later);
-    for (const auto& r : due)
+    // Split into what is due (kept aside) and what waits, in place and in order.
+    due_.clear();
+    size_t kept = 0;
+    for (const auto& r : destroy_queue_) {
+      if (r.due <= t) due_.push_back(r);
+      else destroy_queue_[kept++] = r;
+    }
+    destroy_queue_.resize(kept);
+    for (const auto& r : due_)
       if (Object* o = get(r.id)) destroy_now(*o);
   }
   // Drop finished sequences and cancelled schedules.
@@ -491,7 +523,9 @@ void Scene::end_build() {
 
 void Scene::run_pending_starts() {
   if (pending_starts_.empty()) return;
-  std::vector<Behaviour*> batch;
+  // The batch and the list trade places, so both keep their room.
+  std::vector<Behaviour*>& batch = starting_;
+  if (!batch.empty()) return;  // a start handler got here through a load: the outer call goes on
   batch.swap(pending_starts_);
   for (Behaviour* b : batch) {
     if (!b) continue;
@@ -501,6 +535,7 @@ void Scene::run_pending_starts() {
     update_ready(*b);
     guarded(*b, "on_start", [b] { b->on_start(); });
   }
+  batch.clear();
 }
 
 // The step and frame passes. The handler is a template argument, so each pass compiles to a
@@ -512,12 +547,14 @@ void Scene::dispatch(const char* name) {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (!b || !b->ready_) continue;
+    frame_trace::now.behaviour = b;
     try {
       (b->*Handler)();
     } catch (...) {
       handler_failed(*b, name);
     }
   }
+  frame_trace::now.behaviour = nullptr;
 }
 
 void Scene::dispatch_step() { dispatch<&Behaviour::on_step>("on_step"); }
@@ -526,15 +563,18 @@ void Scene::dispatch_frame() { dispatch<&Behaviour::on_frame>("on_frame"); }
 
 void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) {
   if (!self.active_ || self.destroyed_ || !self.born_) return;
-  std::vector<Behaviour*> targets;
+  const size_t base = component_snapshots_.size();
   for (auto& c : self.components_)
-    if (auto* b = as_behaviour(c.get()); b && b->created_) targets.push_back(b);
-  for (Behaviour* b : targets) {
+    if (auto* b = as_behaviour(c.get()); b && b->created_) component_snapshots_.push_back(b);
+  const size_t end = component_snapshots_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* b = static_cast<Behaviour*>(component_snapshots_[i]);
     if (trigger)
       guarded(*b, "on_trigger", [b, &contact] { b->on_trigger(contact); });
     else
       guarded(*b, "on_contact", [b, &contact] { b->on_contact(contact); });
   }
+  component_snapshots_.resize(base);
 }
 
 void Scene::deliver_pointer_down(Object& self) {
@@ -562,7 +602,9 @@ void Scene::start_sequence(Behaviour& b, std::string name, Sequence seq) {
 void Scene::resume(size_t index, double t) {
   Sequence::Handle h = sequences_[index].handle;
   Behaviour* owner = sequences_[index].owner;
+  frame_trace::now.behaviour = owner;
   h.resume();
+  frame_trace::now.behaviour = nullptr;
   // The vector may have grown during the resume: look the entry up again.
   SequenceEntry& e = sequences_[index];
   if (h.done()) {

@@ -47,6 +47,24 @@ class Scene {
   Object* get(ObjectId id) const;
   Object* find(std::string_view name) const;
   std::vector<Object*> find_all_by_tag(std::string_view tag) const;
+  /// The same objects, handed to `fn` one by one with nothing copied (per frame, this is the
+  /// lookup to use). `fn` must not change tags; it may return false to stop the walk.
+  template <class Fn>
+  void for_each_with_tag(std::string_view tag, Fn&& fn) const {
+    auto visit = [&fn](Object* o) {
+      if constexpr (std::is_same_v<decltype(fn(*o)), bool>) return fn(*o);
+      else return fn(*o), true;
+    };
+    if (tag == "Untagged") {
+      for (Object* o : ordered_)
+        if (o && o->active() && !o->destroyed() && o->tag() == tag && !visit(o)) return;
+      return;
+    }
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) return;
+    for (Object* o : it->second)
+      if (o->active() && !o->destroyed() && !visit(o)) return;
+  }
   /// The first component of type T on an active object, in creation order.
   template <class T>
   T* find_first() const {
@@ -180,6 +198,14 @@ class Scene {
     double due;
   };
   std::vector<DestroyRequest> destroy_queue_;
+  // Scratch that keeps its room, so that a steady frame allocates nothing. The snapshot stacks
+  // are shared by nested calls: each pushes its entries on top and pops them when done.
+  std::vector<DestroyRequest> due_;
+  std::vector<Behaviour*> starting_;
+  std::vector<Object*> walk_;
+  std::vector<Component*> component_snapshots_;
+  std::vector<Object*> object_snapshots_;
+  std::vector<Object*> went_on_, went_off_;
 };
 
 }  // namespace bb

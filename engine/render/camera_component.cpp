@@ -15,8 +15,9 @@ Camera* active_camera_on(const Object& o) {
 }  // namespace
 
 Camera* Camera::main(Scene& scene) {
-  for (Object* o : scene.find_all_by_tag("MainCamera"))
-    if (Camera* c = active_camera_on(*o)) return c;
+  Camera* tagged = nullptr;
+  scene.for_each_with_tag("MainCamera", [&](Object& o) { return !(tagged = active_camera_on(o)); });
+  if (tagged) return tagged;
   // The system's list says quickly whether there is any choice to make.
   if (RenderSystem* rs = scene.engine().system<RenderSystem>()) {
     if (rs->cameras().empty()) return nullptr;

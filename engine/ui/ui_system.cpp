@@ -92,17 +92,19 @@ UiRect UiSystem::full_screen() const {
 ScreenRect UiSystem::screen_rect(const Object& object) const {
   const Object* root = canvas_root(object);
   if (!root) return {};
-  std::vector<const Object*> path;  // object up to (not including) the root
-  for (const Object* p = &object; p != root; p = p->parent()) path.push_back(p);
-  UiRect r = full_screen();
-  for (auto it = path.rbegin(); it != path.rend(); ++it) r = layout_of(**it, r);
-  return r.rect;
+  return &object == root ? full_screen().rect : layout_under(object, *root).rect;
+}
+
+UiRect UiSystem::layout_under(const Object& o, const Object& root) const {
+  const Object* parent = o.parent();
+  return layout_of(o, !parent || parent == &root ? full_screen() : layout_under(*parent, root));
 }
 
 void UiSystem::collect(std::vector<Node>& out) const {
   out.clear();
-  std::vector<Canvas*> order = canvases_;
-  std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+  std::vector<Canvas*>& order = canvas_order_;
+  order = canvases_;
+  std::sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
     return a->sort_order != b->sort_order ? a->sort_order < b->sort_order : a->serial_ < b->serial_;
   });
   for (Canvas* c : order) {
@@ -240,7 +242,8 @@ void UiSystem::sync_touch_zones() {
   if (!in) return;
   // Only the joined (active) controls: walking the whole interface every frame would cost more
   // than the game.
-  std::vector<int> placed;
+  std::vector<int>& placed = placing_;
+  placed.clear();
   for (const TouchZoneControl* tz : touch_zones_) {
     if (!tz->active_and_enabled() || tz->zone < 0) continue;
     in->set_touch_zone(tz->zone, screen_rect(tz->object()));
@@ -248,7 +251,7 @@ void UiSystem::sync_touch_zones() {
   }
   for (int z : zones_)
     if (std::find(placed.begin(), placed.end(), z) == placed.end()) in->set_touch_zone(z, {});
-  zones_ = std::move(placed);
+  std::swap(zones_, placed);
 }
 
 void UiSystem::join(TouchZoneControl& control) {

@@ -78,6 +78,8 @@ class UiSystem : public System {
   void collect(std::vector<Node>& out) const;
   void collect_under(Object& o, const UiRect& parent, std::vector<Node>& out) const;
   UiRect full_screen() const;
+  /// The layout of `o`, an object under (not) `root`, from the root down.
+  UiRect layout_under(const Object& o, const Object& root) const;
   static Object* control_of(Object& element);
   Object* hit(Vec2 p, Object** top_catcher) const;
   void release_hold();
@@ -91,7 +93,9 @@ class UiSystem : public System {
   bool press_on_control_ = false;  // ... and it went down in this frame
   std::string held_button_;   // the virtual button held for that press
   std::vector<int> zones_;    // touch zones placed by controls at the last sync
+  std::vector<int> placing_;  // scratch for the next sync (kept, so a sync never allocates)
   mutable std::vector<Node> scratch_;
+  mutable std::vector<Canvas*> canvas_order_;  // scratch for collect
   WorldPicker world_picker_;
 };
 
