@@ -1,6 +1,6 @@
 // Engine core figures, each next to a plain baseline in the same run:
 //   find by name among 1,000 active objects      vs a plain hash-map lookup
-//   one frame of 1,000 empty frame handlers       vs a plain loop of virtual calls
+//   one frame of 1,000 empty frame handlers       vs a real loop of virtual calls (virtual_loop.h)
 //   1,000 schedules and 1,000 sequences ticking
 //   load and reload of a 500-object scene
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "virtual_loop.h"
 
 namespace {
 
@@ -67,27 +68,16 @@ void BM_FrameDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDispatch);
 
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void on_frame() = 0;
-};
-struct PlainEmpty : PlainBase {
-  void on_frame() override { ++frames; }
-  long frames = 0;
-  char payload[200];  // about the size of a scene object, so both loops walk similar memory
-};
-
+// The same number of calls through a real virtual loop (the class is out of this file's sight).
 void BM_FrameDispatch_BaselineVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> owned;
-  std::vector<PlainBase*> items;
-  for (int i = 0; i < 1000; ++i) {
-    owned.push_back(std::make_unique<PlainEmpty>());
-    items.push_back(owned.back().get());
-  }
+  const std::vector<std::unique_ptr<bench::PlainHandler>> owned = bench::make_plain_handlers(1000);
+  std::vector<bench::PlainHandler*> items;
+  for (const auto& h : owned) items.push_back(h.get());
   for (auto _ : state) {
-    for (PlainBase* p : items) p->on_frame();
+    for (bench::PlainHandler* p : items) p->on_frame();
     benchmark::ClobberMemory();
   }
+  state.counters["calls"] = static_cast<double>(bench::plain_calls(*items.front()));
 }
 BENCHMARK(BM_FrameDispatch_BaselineVirtualLoop);
 

@@ -123,7 +123,7 @@ Object* find_any(Scene& scene, std::string_view name) {
 }  // namespace
 
 void install_main(Engine& engine) {
-  synth::install_sounds(engine.resources());
+  synth::install_sounds(engine.resources(), !engine.config().headless);
   install_track_templates(engine);
   install_special_templates(engine);
   // Desktop keys of the virtual buttons the interface offers (the player's own keys are bound

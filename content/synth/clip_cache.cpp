@@ -46,18 +46,32 @@ bool get(std::ifstream& in, T& v) {
 }  // namespace
 
 uint64_t pcm_hash(const AudioClip& clip) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint64_t byte) {
-    h ^= byte;
-    h *= 1099511628211ull;
+  // Four independent lanes over 8-byte words (so the multiplies overlap), folded at the end:
+  // memory speed, where a byte-at-a-time hash took most of a cached start.
+  constexpr uint64_t kPrime = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+  auto round = [](uint64_t acc, uint64_t word) {
+    acc += word * kPrime2;
+    acc = (acc << 31) | (acc >> 33);
+    return acc * kPrime;
   };
-  for (uint32_t v : {static_cast<uint32_t>(clip.sample_rate), static_cast<uint32_t>(clip.channels)})
-    for (int i = 0; i < 4; ++i) mix((v >> (8 * i)) & 0xff);
-  for (int16_t s : clip.samples) {
-    const auto u = static_cast<uint16_t>(s);
-    mix(u & 0xff);
-    mix(u >> 8);
-  }
+  uint64_t lane[4] = {kPrime + kPrime2, kPrime2, 0, 0 - kPrime};
+  lane[0] = round(lane[0], (static_cast<uint64_t>(static_cast<uint32_t>(clip.sample_rate)) << 32) |
+                               static_cast<uint32_t>(clip.channels));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(clip.samples.data());
+  const size_t size = clip.samples.size() * sizeof(int16_t);
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32)
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, bytes + i + 8 * k, 8);
+      lane[k] = round(lane[k], w);
+    }
+  uint64_t h = size;
+  for (int k = 0; k < 4; ++k) h = round(h ^ lane[k], static_cast<uint64_t>(k + 1));
+  for (; i < size; ++i) h = round(h, bytes[i]);
+  h ^= h >> 33;
+  h *= kPrime2;
+  h ^= h >> 29;
   return h;
 }
 

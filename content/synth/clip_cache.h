@@ -11,7 +11,8 @@
 
 namespace bb::synth {
 
-/// FNV-1a over the clip's rate, channels and samples: equal clips give equal hashes.
+/// A hash of the clip's rate, channels and samples, read a word at a time: equal clips give equal
+/// hashes, and any changed sample changes it.
 uint64_t pcm_hash(const AudioClip& clip);
 
 /// The cache folder: $BB_SYNTH_CACHE when set (set but empty turns the cache off), else the

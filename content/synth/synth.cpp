@@ -1,5 +1,7 @@
 #include "content/synth/synth.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -32,9 +34,13 @@ const SongEntry* find_song(std::string_view name) {
 }
 
 // One slot per name: the first caller makes the clip, callers at the same time wait for it.
+// Sounds stay for the process; songs only while someone holds them.
 struct Slot {
-  std::once_flag once;
-  std::shared_ptr<AudioClip> clip;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool loading = false;
+  std::shared_ptr<AudioClip> kept;
+  std::weak_ptr<AudioClip> held;
 };
 
 class Loaded {
@@ -75,16 +81,55 @@ std::shared_ptr<AudioClip> load_clip(std::string_view name) {
   const SongEntry* song = find_song(name);
   if (!song && !has_sound(name)) return nullptr;
   Slot& slot = loaded().slot(name);
-  std::call_once(slot.once, [&] { slot.clip = song ? load_song(*song) : make_sound(name); });
-  return slot.clip;
+  std::unique_lock lock(slot.mutex);
+  for (;;) {
+    if (slot.kept) return slot.kept;
+    if (auto held = slot.held.lock()) return held;
+    if (!slot.loading) break;
+    slot.done.wait(lock);
+  }
+  slot.loading = true;
+  lock.unlock();
+  std::shared_ptr<AudioClip> clip = song ? load_song(*song) : make_sound(name);
+  lock.lock();
+  slot.loading = false;
+  if (song) slot.held = clip;
+  else slot.kept = clip;
+  slot.done.notify_all();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> load_silent_clip(std::string_view name) {
+  const SongEntry* song = find_song(name);
+  if (!song && !has_sound(name)) return nullptr;
+  Slot& slot = loaded().slot(std::string("silent:") + std::string(name));
+  std::lock_guard lock(slot.mutex);
+  if (!slot.kept) {
+    std::shared_ptr<AudioClip> clip;
+    if (song) {
+      clip = std::make_shared<AudioClip>();
+      clip->name = song->name;
+      clip->sample_rate = kRate;
+      clip->channels = 2;
+      clip->silent_frames = static_cast<size_t>(std::max<int64_t>(0, song->build().length));
+    } else {
+      clip = make_sound(name);  // a few milliseconds; only its length is kept
+      clip->silent_frames = clip->frames();
+      clip->samples = {};
+    }
+    slot.kept = clip;
+  }
+  return slot.kept;
 }
 
 void prefetch_songs() {
   loaded();  // made before the thread, so it outlives it at exit
+  // Into the disk cache, not memory: a song a run then picks is read back at memory speed.
   static std::jthread worker([](std::stop_token stop) {
     for (const SongEntry& e : kSongs) {
       if (stop.stop_requested()) return;
-      load_clip(e.name);
+      const std::string dir = cache_dir();
+      if (!dir.empty() && !read_cached_clip(dir, e.name)) write_cached_clip(dir, *e.build().render());
     }
   });
 }

@@ -14,10 +14,17 @@ namespace bb::synth {
 /// (44100 Hz mono, a few milliseconds). nullptr for an unknown name.
 std::shared_ptr<AudioClip> make_clip(std::string_view name);
 
-/// The named clip, made once per process and shared by every caller (treat it as read-only).
-/// Songs also come from and go to the disk cache (clip_cache.h), so only the first run after a
-/// change to the synthesizer renders them. Safe to call from any thread. nullptr when unknown.
+/// The named clip, shared by every caller (treat it as read-only). Sounds are made once per
+/// process; a song is kept while anyone holds it and loaded again after that (songs are tens of
+/// megabytes each). Songs also come from and go to the disk cache (clip_cache.h), so only the
+/// first run after a change to the synthesizer renders them. Safe to call from any thread.
+/// nullptr when unknown.
 std::shared_ptr<AudioClip> load_clip(std::string_view name);
+
+/// The named clip without its samples, for where nothing plays them (a headless run): it keeps
+/// its name, format and length. A song's length comes from its score, without rendering it.
+/// Made once per process. nullptr when unknown.
+std::shared_ptr<AudioClip> load_silent_clip(std::string_view name);
 
 /// Starts loading every song on a background thread, so the first play does not wait for a
 /// render. Later load_clip calls wait for a song still in progress. Calls after the first do

@@ -14,9 +14,16 @@ struct AudioClip {
   int sample_rate = 44100;        ///< frames per second
   int channels = 1;               ///< 1 (mono) or 2 (stereo, interleaved left/right)
   std::vector<int16_t> samples;   ///< frames() * channels values
+  /// The length in frames of a clip kept without its samples (where nothing can play them, such
+  /// as a headless run); used only while `samples` is empty.
+  size_t silent_frames = 0;
 
-  /// Whole frames held (a trailing partial frame is ignored).
-  size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  /// Whole frames held (a trailing partial frame is ignored), or silent_frames without samples.
+  size_t frames() const {
+    if (channels <= 0) return 0;
+    return samples.empty() ? silent_frames : samples.size() / static_cast<size_t>(channels);
+  }
+  bool has_samples() const { return !samples.empty(); }
   /// Length in seconds at pitch 1: frames / sample_rate. 0 for a clip with a bad format.
   float length() const;
   /// True when the format can be played: rate > 0, 1 or 2 channels, at least one frame.

@@ -93,7 +93,7 @@ struct OpenALDevice::Impl {
     if (it != buffers.end()) return it->second.id;
     Buffer b{clip, 0};
     const size_t bytes = clip->frames() * static_cast<size_t>(clip->channels) * sizeof(int16_t);
-    if (!clip->valid()) {
+    if (!clip->valid() || !clip->has_samples()) {
       debug_log("audio: clip '" + clip->name + "' cannot be played (" + std::to_string(clip->channels) +
                 " channels, " + std::to_string(clip->sample_rate) + " Hz, " +
                 std::to_string(clip->frames()) + " frames)");

@@ -44,7 +44,7 @@ constexpr uint32_t kFormatExtensible = 0xfffe;
 std::vector<uint8_t> encode_wav(const AudioClip& clip) {
   const uint32_t channels = static_cast<uint32_t>(std::clamp(clip.channels, 1, 2));
   const uint32_t rate = static_cast<uint32_t>(std::max(clip.sample_rate, 1));
-  const size_t count = clip.frames() * channels;
+  const size_t count = std::min(clip.frames() * channels, clip.samples.size());
   const uint32_t data_bytes = static_cast<uint32_t>(std::min<size_t>(count * 2, 0xffffffffu - 44));
   std::vector<uint8_t> out;
   out.reserve(44 + data_bytes);

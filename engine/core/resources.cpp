@@ -16,6 +16,14 @@ std::string Resources::key(std::type_index t, std::string_view name) {
   return k;
 }
 
+namespace {
+void key_into(std::string& k, std::type_index t, std::string_view name) {
+  k.assign(t.name());
+  k += '\x1f';
+  k += name;
+}
+}  // namespace
+
 void Resources::add_template(std::string name, std::function<void(Object& root)> build) {
   template_builders_[std::move(name)] = std::move(build);
 }
@@ -39,15 +47,21 @@ Object* Resources::template_object(std::string_view name) {
 }
 
 std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view name) {
-  std::string k = key(t, name);
+  std::string& k = lookup_;
+  key_into(k, t, name);
   if (auto it = cache_.find(k); it != cache_.end()) return it->second;
+  auto held = held_.find(k);
+  if (held != held_.end())
+    if (auto asset = held->second.lock()) return asset;
   auto m = makers_.find(k);
   if (m == makers_.end()) {
     if (reported_.insert(k).second) debug_log("resources: no asset named \"" + std::string(name) + "\"");
     return nullptr;
   }
-  auto made = m->second();
-  cache_[k] = made;
+  auto made = m->second.make();
+  if (m->second.keep) cache_[k] = made;
+  else if (held != held_.end()) held->second = made;
+  else held_[k] = made;
   return made;
 }
 

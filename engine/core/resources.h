@@ -29,9 +29,12 @@ class Resources {
   Object* template_object(std::string_view name);
   bool has_template(std::string_view name) const;
 
+  /// Registers an asset maker. A kept asset (the default) is made once and held for the
+  /// engine's life; one not kept is held only while someone else holds it, and made again when
+  /// asked for after that (large assets used now and then, such as songs).
   template <class T>
-  void add(std::string name, std::function<std::shared_ptr<T>()> make) {
-    makers_[key(typeid(T), name)] = [m = std::move(make)]() -> std::shared_ptr<void> { return m(); };
+  void add(std::string name, std::function<std::shared_ptr<T>()> make, bool keep = true) {
+    makers_[key(typeid(T), name)] = {[m = std::move(make)]() -> std::shared_ptr<void> { return m(); }, keep};
   }
   /// The asset of type T under `name`, or nullptr (reported once) when there is none.
   template <class T>
@@ -47,8 +50,14 @@ class Resources {
   std::unique_ptr<Scene> templates_;
   std::unordered_map<std::string, std::function<void(Object&)>> template_builders_;
   std::unordered_map<std::string, Object*> template_objects_;
-  std::unordered_map<std::string, std::function<std::shared_ptr<void>()>> makers_;
+  struct Maker {
+    std::function<std::shared_ptr<void>()> make;
+    bool keep = true;
+  };
+  std::unordered_map<std::string, Maker> makers_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;
+  std::unordered_map<std::string, std::weak_ptr<void>> held_;  // assets not kept
+  std::string lookup_;  // the key being looked up (kept, so a lookup does not allocate)
   std::unordered_set<std::string> reported_;
 };
 
