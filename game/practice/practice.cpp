@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/player/player_movement.h"
 #include "game/progress/progress_keys.h"
+#include "game/progress/run_record.h"
 #include "game/run/countdown.h"
 #include "game/run/gamemanager.h"
 #include "game/run/settings.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr std::string_view kDeadlyTags[] = {"Cubes2", "Obstacle", "Cubes"};
 constexpr std::string_view kBounds = "Floor / Celling";  // the out-of-bounds walls above and below
 constexpr std::string_view kHud = "Practice HUD";        // under "GUI Settings"
-constexpr std::string_view kCompleteTitle = "Level Complete";
 
 gamemanager* manager(Scene& scene) {
   Object* cam = scene.find("Main Camera");
@@ -77,11 +77,7 @@ void Practice::on_frame() {
   if (!gm || !gm->GameStarted || !PracticeRun::active(s)) return;
   if (s.get_int(keys::GameOver) == 1) {
     // A run end other than the finish (a ring let through) goes back to the checkpoint too.
-    Object* gui = find("GUI Settings");
-    Object* panel = gui ? gui->child("Retry Panel") : nullptr;
-    Object* title = panel ? panel->child("Title") : nullptr;
-    const bool finished = title && title->get<Text>() && title->get<Text>()->text() == kCompleteTitle;
-    if (!finished) respawn();
+    if (!RunRecord::shows_completed(find("GUI Settings"))) respawn();
     return;
   }
   if (Input* input = engine().system<Input>(); input && input->button_went_down(kButton)) pending_ = true;

@@ -22,6 +22,13 @@ constexpr std::string_view kCompleteTitle = "Level Complete";  // the result pan
 
 }  // namespace
 
+bool RunRecord::shows_completed(const Object* gui) {
+  const Object* panel = gui ? gui->child("Retry Panel") : nullptr;
+  const Object* title = panel ? panel->child("Title") : nullptr;
+  const Text* text = title ? title->get<Text>() : nullptr;
+  return text && text->text() == kCompleteTitle;
+}
+
 void RunRecord::on_frame() {
   if (closed_) return;
   gamemanager& gm = require(require(find("Main Camera")).get<gamemanager>());
@@ -43,12 +50,7 @@ void RunRecord::on_frame() {
   const bool over = s.get_int(keys::GameOver) == 1;
   if (Object* bar = find("ProgressBar"))
     if (auto* progress = bar->get<Countdown>()) reached_ = std::max(reached_, Countdown::percent(progress->intTimer));
-  if (over) {
-    Object* gui = find("GUI Settings");
-    Object* panel = gui ? gui->child("Retry Panel") : nullptr;
-    Object* title = panel ? panel->child("Title") : nullptr;
-    if (title && title->get<Text>() && title->get<Text>()->text() == kCompleteTitle) reached_ = 100;
-  }
+  if (over && shows_completed(find("GUI Settings"))) reached_ = 100;
   const std::string best = keys::BestPct(level_);
   if (reached_ > s.get_int(best)) s.set_int(best, reached_);
   if (!over) return;

@@ -14,6 +14,9 @@ class RunRecord : public BehaviourOf<RunRecord> {
   static constexpr int kFirstLevel = 1;
   static constexpr int kLastLevel = 16;
 
+  /// The result panel under `gui` ("GUI Settings") tells of a completed level.
+  static bool shows_completed(const Object* gui);
+
   /// The share reached so far in this run, percent.
   int reached() const { return reached_; }
   /// This run beat the best it started with (known once the run has ended).
