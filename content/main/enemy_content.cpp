@@ -1,4 +1,5 @@
 #include "content/main/enemy_content.h"
+#include "content/main/scene_find.h"
 
 #include "content/main/track_layout.h"
 #include "content/main/track_look.h"
@@ -212,9 +213,7 @@ void install_enemy_templates(Engine& engine) {
 }
 
 void build_heart(Scene& scene) {
-  Object* bar = nullptr;
-  for (Object* o : scene.objects())
-    if (o && o->name() == "Power Bar") bar = o;
+  Object* bar = find_any(scene, "Power Bar");
   Object* icon = bar ? bar->child("2") : nullptr;
   if (!icon) return;
   Object& heart = ui::node(scene, "Heart 2", *icon, ui::at({0.5f, 0.5f}, {0, 1}, {20, 20}));

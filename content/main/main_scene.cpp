@@ -1,4 +1,5 @@
 #include "content/main/main_scene.h"
+#include "content/main/scene_find.h"
 
 #include <string>
 #include <string_view>
@@ -111,13 +112,6 @@ void give_player_its_steps(Scene& scene) {
   Animator& anim = player->add<Animator>();
   anim.add_clip("Next", step);
   anim.set_enabled(false);
-}
-
-// An object by name, active or not (the UFO waits inactive until it is called).
-Object* find_any(Scene& scene, std::string_view name) {
-  for (Object* o : scene.objects())
-    if (o && o->name() == name) return o;
-  return nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "content/main/options_content.h"
+#include "content/main/scene_find.h"
 
 #include <cctype>
 #include <string>
@@ -24,12 +25,6 @@ namespace {
 constexpr const char* kControls = game::ControlsScreen::kObject;
 constexpr const char* kSettings = game::SettingsScreen::kObject;
 constexpr int kScreensOrder = 4;  // the menu is 1, the skin screen 3
-
-Object* find_any(Scene& scene, std::string_view name) {
-  for (Object* o : scene.objects())
-    if (o && o->name() == name) return o;
-  return nullptr;
-}
 
 // A screen over the menu: a dark panel with a title.
 Object& screen(Scene& scene, Object& menu, std::string name, std::string title, Vec2 size) {

@@ -1,4 +1,5 @@
 #include "content/main/practice_content.h"
+#include "content/main/scene_find.h"
 
 #include <string>
 
@@ -19,12 +20,6 @@
 namespace bb::content {
 
 namespace {
-
-Object* find_any(Scene& scene, std::string_view name) {
-  for (Object* o : scene.objects())
-    if (o && o->name() == name) return o;
-  return nullptr;
-}
 
 // The small record line along the bottom of a mode or level button.
 void record_label(Scene& scene, std::string_view button, int level, Vec2 size, float font) {
