@@ -17,6 +17,7 @@ std::string RecordLabel::text_for(int level, int attempts, int best_pct, int hig
 
 void RecordLabel::on_frame() {
   SettingsStore& s = settings(*this);
+  if (shown_at_ == s.changes()) return;  // nothing it shows can have changed
   std::string text;
   if (level == 0)
     text = text_for(level, 0, 0, s.get_int(keys::HighScore));
@@ -26,6 +27,7 @@ void RecordLabel::on_frame() {
     text = text_for(level, s.get_int(keys::Attempts(level)), s.get_int(keys::BestPct(level)), 0);
   Text& label = require(object().get<Text>());
   if (label.text() != text) label.set_text(std::move(text));
+  shown_at_ = s.changes();  // not reached when the text is missing: the next frame tries again
 }
 
 }  // namespace bb::game

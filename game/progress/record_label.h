@@ -3,6 +3,8 @@
 // level button the best share and the attempts ("73%  x12", nothing before the first attempt), on
 // the endless and extreme buttons the best score ("BEST 1234", nothing before the first score).
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -22,6 +24,9 @@ class RecordLabel : public BehaviourOf<RecordLabel> {
 
   void on_enable() override { on_frame(); }
   void on_frame() override;
+
+ private:
+  std::optional<std::uint64_t> shown_at_;  // the store's change count when the text was last set
 };
 
 }  // namespace bb::game
