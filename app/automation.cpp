@@ -112,7 +112,7 @@ Automation::Automation(Driver& driver, std::ostream& out) : driver_(driver), out
     long n;
     if (!want(w, 2, "seed N", e)) return false;
     if (!parse_int(w[1], n) || n < 0) return e = "seed needs a whole number, not \"" + w[1] + "\"", false;
-    driver_.engine().random().reseed(static_cast<uint64_t>(n));
+    driver_.engine().reseed(static_cast<uint64_t>(n));
     return true;
   });
   add("load", [this](const auto& w, std::string& e) {

@@ -12,6 +12,7 @@
 #include "content/main/skin_screen.h"
 #include "content/main/specials_content.h"
 #include "content/main/practice_content.h"
+#include "content/main/scenery_content.h"
 #include "content/main/track_content.h"
 #include "content/main/ufo_content.h"
 #include "content/main/world_content.h"
@@ -145,6 +146,7 @@ void build_main_scene(Scene& scene) {
   manager.Cubes2DFx = world.cubes_2d_fx;
   manager.BeamPower = world.beam_power;
 
+  build_scenery(scene);
   build_track(scene);
   build_player(scene);
   give_player_its_steps(scene);

@@ -42,6 +42,11 @@ Material glow(Color c, float emission) {
   return m;
 }
 
+Texture tiled(Texture t) {
+  t.wrap = TextureWrap::Repeat;
+  return t;
+}
+
 MeshRenderer& mesh(Object& o, Mesh m, Material mat) { return o.add<MeshRenderer>(share(std::move(m)), mat); }
 
 void light_and_fog(Scene& scene) {
@@ -80,7 +85,9 @@ void background(Scene& scene) {
   haze.texture = share(textures::gradient(4, 64, {1, 1, 1, 0}, {1, 1, 1, 1}));
   mesh(colour, meshes::quad(), haze);
   game::BgCubes& c = colour.add<game::BgCubes>();
-  c.ColorBgs = {haze.texture, share(textures::noise(128, 7, 3, 4, {0, 0, 0, 0}, {1, 1, 1, 1}))};
+  // The plain haze most often; sometimes clouds, or a field of lights tiled 8 by 6.
+  c.ColorBgs = {haze.texture, share(textures::noise(128, 7, 3, 4, {0, 0, 0, 0}, {1, 1, 1, 1})),
+                share(tiled(textures::soft_dot(32, 0.1f)))};
 
   Object& grid = *scene.create("BgObj");
   grid.set_position({20, -1.5f, 70});
@@ -92,7 +99,9 @@ void background(Scene& scene) {
   lines.texture = share(textures::grid(128, 1, {0, 0, 0, 0}, {1, 1, 1, 1}, 2, 8));
   mesh(grid, meshes::quad(), lines);
   game::BgCubes& g = grid.add<game::BgCubes>();
-  g.BgsObj = {lines.texture, share(textures::stripes(64, 4, {1, 1, 1, 1}, {0, 0, 0, 0}, 0.3f, true))};
+  // The pictures the wall cycles through as it scrolls: the grid, diagonal bands, a finer grid.
+  g.BgsObj = {lines.texture, share(textures::stripes(64, 4, {1, 1, 1, 1}, {0, 0, 0, 0}, 0.3f, true)),
+              share(textures::grid(128, 2, {0, 0, 0, 0}, {1, 1, 1, 1}, 2, 6))};
   g.startCol = {{0.3f, 0.9f, 1, 0.55f}, {1, 0.3f, 0.85f, 0.55f}, {0.62f, 0.4f, 1, 0.55f}};
 }
 

@@ -8,6 +8,7 @@ namespace bb {
 
 Time& Behaviour::time() const { return engine().time(); }
 Random& Behaviour::random() const { return engine().random(); }
+Random& Behaviour::looks_random() const { return engine().looks_random(); }
 Object* Behaviour::find(std::string_view name) const { return scene().find(name); }
 
 void Behaviour::start_sequence(std::string name, Sequence seq) {

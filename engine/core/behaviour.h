@@ -53,6 +53,8 @@ class Behaviour : public Component {
   // Services for handlers.
   Time& time() const;
   Random& random() const;
+  /// The looks' generator (Engine::looks_random): for draws that change nothing the rules read.
+  Random& looks_random() const;
   /// Finds an active object by exact name anywhere in the scene.
   Object* find(std::string_view name) const;
 

@@ -12,9 +12,17 @@ std::size_t next_system_slot() {
   return next++;
 }
 
+namespace {
+
+// Sets the looks' sequence apart from the game's for the same seed.
+constexpr uint64_t kLooksSeedSalt = 0xC2B2AE3D27D4EB4Full;
+
+}  // namespace
+
 Engine::Engine(EngineConfig config)
     : config_(config),
       random_(config.seed),
+      looks_random_(config.seed ^ kLooksSeedSalt),
       scene_(std::make_unique<Scene>(*this, true)),
       resources_(std::make_unique<Resources>(*this)),
       screen_w_(config.screen_width),
@@ -26,6 +34,11 @@ Engine::~Engine() {
   scene_.reset();
   resources_.reset();
   systems_.clear();
+}
+
+void Engine::reseed(uint64_t seed) {
+  random_.reseed(seed);
+  looks_random_.reseed(seed ^ kLooksSeedSalt);
 }
 
 void Engine::set_screen_size(int w, int h) {

@@ -45,7 +45,13 @@ class Engine {
 
   const EngineConfig& config() const { return config_; }
   Time& time() { return time_; }
+  /// The game's generator: every draw that can change what the rules do.
   Random& random() { return random_; }
+  /// The looks' generator, from the same seed: draws that only change what is seen (scenery
+  /// placed and coloured at random), so adding or removing scenery never shifts the game's draws.
+  Random& looks_random() { return looks_random_; }
+  /// Reseeds both generators as a new engine with this seed would have them.
+  void reseed(uint64_t seed);
   Scene& scene() { return *scene_; }
   Resources& resources() { return *resources_; }
 
@@ -117,6 +123,7 @@ class Engine {
   EngineConfig config_;
   Time time_;
   Random random_;
+  Random looks_random_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Resources> resources_;
   std::vector<std::unique_ptr<System>> systems_;

@@ -7,6 +7,7 @@ namespace bb::game {
 
 class detachParent : public BehaviourOf<detachParent> {
  public:
+  void on_start() override;
 };
 
 }  // namespace bb::game

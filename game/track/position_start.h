@@ -9,6 +9,8 @@ class PositionStart : public BehaviourOf<PositionStart> {
  public:
   float min = 0;  ///< lowest height
   float max = 0;  ///< highest height
+
+  void on_start() override;
 };
 
 }  // namespace bb::game

@@ -1,5 +1,5 @@
 #pragma once
-// ranPos: scatters a scenery object near its place at creation.
+// ranPos: scatters a scenery object near its place at creation, onto the plane z = 0.
 
 #include "engine/core/behaviour.h"
 
@@ -7,6 +7,7 @@ namespace bb::game {
 
 class ranPos : public BehaviourOf<ranPos> {
  public:
+  void on_create() override;
 };
 
 }  // namespace bb::game
