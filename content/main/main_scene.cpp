@@ -27,6 +27,7 @@
 #include "game/player/player_power.h"
 #include "game/run/dont_destroy_set_up.h"
 #include "game/run/gamemanager.h"
+#include "game/run/interface_click.h"
 #include "game/track/spectrum.h"
 
 namespace bb::content {
@@ -140,6 +141,7 @@ void build_main_scene(Scene& scene) {
   // The ad wrapper (it keeps itself across reloads) and an object offering the ad test hooks.
   scene.create("Ads")->add<game::AdMob>();
   scene.create("Ad Tests")->add<game::testing>();
+  scene.create("Interface Click")->add<game::InterfaceClick>();
 
   WorldRefs world = build_world(scene);
   manager.CubesFx = world.cubes_fx;

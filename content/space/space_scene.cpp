@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/run/interface_click.h"
 #include "game/run/restart_button.h"
 #include "game/run/score_update.h"
 #include "game/space/drag_line_render.h"
@@ -117,6 +118,7 @@ void build_result_panel(Scene& scene, Object& gui) {
 void build_gui(Scene& scene) {
   Object& gui = *scene.create("GUI Settings");
   gui.add<Canvas>();
+  scene.create("Interface Click")->add<game::InterfaceClick>();
   anchor(scene, gui, "Left", {0, 0.5f}, {kAnchorInset, 0});
   anchor(scene, gui, "Right", {1, 0.5f}, {-kAnchorInset, 0});
   anchor(scene, gui, "Top", {0.5f, 1}, {0, -kAnchorInset});

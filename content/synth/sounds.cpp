@@ -65,29 +65,39 @@ std::shared_ptr<AudioClip> boost(std::string_view name) {
   return finish(name, std::move(b));
 }
 
-// A heavy impact: a falling sine thump, a burst of dark noise and a short metallic ring.
+// A designed impact, short so it sits in the mix rather than over it: a pitched low thump
+// (a sine falling from 150 Hz to about 50 Hz, with a little drive for harmonics small speakers
+// can play), a bright transient (a few milliseconds of high noise and a click) and a decaying
+// body (a band of noise closing from 1.1 kHz to 300 Hz, and a crunch of low squares). Its
+// level is set for the mix: peaks near -3 dBFS, the first 0.3 s close to the songs' loudness.
 std::shared_ptr<AudioClip> crash_hit(std::string_view name) {
-  Buf b = buffer(1.0);
+  Buf b = buffer(0.6);
   Noise noise(23);
-  Osc thump;
-  OnePoleLowPass lp;
-  OnePoleHighPass hp;
-  lp.set_hz(2800.0f);
-  hp.set_hz(3000.0f);
-  Decay thump_env(0.22f), sweep(0.06f), noise_env(0.25f), ring_env(0.12f);
-  Osc metal[4];
-  const float metal_hz[4] = {540.0f, 817.0f, 1230.0f, 1703.0f};
-  for (int k = 0; k < 4; ++k) metal[k].set_hz(metal_hz[k]);
-  for (size_t i = 0; i < b.size(); ++i) {
-    thump.set_hz(38.0f + 110.0f * sweep.next());
-    float m = 0.0f;
-    for (Osc& o : metal) m += o.next(Wave::Square, 0.5f, noise);
-    const float s = 1.0f * thump_env.next() * thump.next(Wave::Sine, 0.5f, noise) +
-                    0.8f * noise_env.next() * lp.process(noise.next()) +
-                    0.15f * ring_env.next() * hp.process(m * 0.25f);
-    b[i] = saturate(s * 1.8f);
+  Osc thump, crunch_a, crunch_b;
+  Svf body;
+  OnePoleHighPass bright;
+  OnePoleLowPass crunch_lp, body_lp;
+  bright.set_hz(3500.0f);
+  body_lp.set_hz(1500.0f);
+  crunch_lp.set_hz(900.0f);
+  crunch_a.set_hz(97.0f);
+  crunch_b.set_hz(143.0f);
+  Decay thump_env(0.13f), sweep(0.035f), snap(0.0025f), body_env(0.085f), crunch_env(0.05f);
+  const size_t n = b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const float x = static_cast<float>(i) / static_cast<float>(n);
+    if (i % 32 == 0) body.set(glide(1100.0f, 300.0f, std::min(1.0f, x * 3.0f)), 0.75f);
+    thump.set_hz(50.0f + 100.0f * sweep.next());
+    const float low = saturate(1.6f * thump_env.next() * thump.next(Wave::Sine, 0.5f, noise));
+    const float s = snap.next();
+    const float transient = s * (0.9f * bright.process(noise.next()) + (i < 40 ? 0.6f : 0.0f));
+    body.process(body_lp.process(noise.next()));
+    const float crunch = crunch_env.next() * crunch_lp.process(crunch_a.next(Wave::Square, 0.5f, noise) +
+                                                             crunch_b.next(Wave::Square, 0.3f, noise));
+    b[i] = 0.95f * low + transient + 1.1f * body_env.value() * body.band() + 0.18f * crunch;
+    body_env.next();
   }
-  return finish(name, std::move(b));
+  return finish(name, std::move(b), 0.7f);
 }
 
 // A short fanfare: C major climbing (C5 E5 G5 C6), then the chord held with vibrato.
@@ -208,6 +218,23 @@ std::shared_ptr<AudioClip> button_tap(std::string_view name) {
   for (size_t i = 0; i < b.size(); ++i)
     b[i] = env.next() * sine.next(Wave::Sine, 0.5f, noise) + 0.4f * tick.next() * hp.process(noise.next());
   return finish(name, std::move(b), 0.6f);
+}
+
+// The interface's click: 25 ms, a 2.4 kHz tick over a short 600 Hz knock, quick and dry, so
+// a press is felt without drawing the ear away from the music.
+std::shared_ptr<AudioClip> ui_click(std::string_view name) {
+  Buf b = buffer(0.025);
+  Noise noise(73);
+  Osc tick, knock;
+  tick.set_hz(2400.0f);
+  knock.set_hz(600.0f);
+  Decay tick_env(0.003f), knock_env(0.006f), grit(0.0008f);
+  OnePoleHighPass hp;
+  hp.set_hz(4000.0f);
+  for (size_t i = 0; i < b.size(); ++i)
+    b[i] = tick_env.next() * tick.next(Wave::Sine, 0.5f, noise) + 0.6f * knock_env.next() * knock.next(Wave::Sine, 0.5f, noise) +
+           0.5f * grit.next() * hp.process(noise.next());
+  return finish(name, std::move(b), 0.5f);
 }
 
 // A bright chime: three bell tones (E6, B6, E7), each with an inharmonic partial.
@@ -403,7 +430,7 @@ constexpr SoundEntry kSounds[] = {
     {"Enter1", enter_chime},  {"Point 8Bit", point_8bit},   {"Drop", low_boom},
     {"Portal", portal},       {"TapCollide", tap_collide},
     // Plain names for the same effects, and a few more.
-    {"Boost", boost},         {"Click", button_tap},        {"Coin", point_8bit},
+    {"Boost", boost},         {"Click", ui_click},        {"Coin", point_8bit},
     {"Laser", shot},          {"Gravity", gravity},         {"Explode", explode},
     {"Ring", ring},           {"BeamHum", beam_hum},
 };

@@ -26,6 +26,11 @@ class AudioSystem final : public System {
   /// Ducks everything to `gain` (0..1) under the sound switch; 1 restores it.
   void set_master_gain(float gain) { device_->set_master_gain(gain); }
 
+  /// Plays `clip` once at `volume` on a source of the system's own, which no scene owns, so a
+  /// reload in the same frame (a retry or home press) does not cut it. Effects mix and sound
+  /// switch apply as to any one-shot. Noted like any one-shot; a null clip plays nothing.
+  void play_interface_sound(ClipPtr clip, float volume = 1.0f);
+
   /// Phase 6: advances the device by the frame's real (unscaled) time, so music and sounds keep
   /// their own speed whatever the game's time scale, pause included.
   void frame_end(Engine& engine) override;
@@ -38,6 +43,7 @@ class AudioSystem final : public System {
 
  private:
   std::unique_ptr<AudioDevice> device_;
+  SourceId interface_source_ = kNoSource;  // made at the first interface sound
   std::deque<std::string> one_shots_;
 };
 

@@ -233,8 +233,22 @@ void UiSystem::input_phase(Engine& engine) {
     // Copies: the operation may change the button.
     const std::string target = b->target, operation = b->operation;
     const std::optional<int> arg = b->argument;
+    const ObjectId clicked = c->id();
     if (Object* t = scene.find(target)) t->call(operation, arg);
+    if (click_listener_)
+      if (Object* still = scene.get(clicked)) click_listener_(*still);
   }
+}
+
+void UiSystem::set_click_listener(const void* owner, ClickListener listener) {
+  click_owner_ = owner;
+  click_listener_ = std::move(listener);
+}
+
+void UiSystem::clear_click_listener(const void* owner) {
+  if (owner != click_owner_) return;
+  click_owner_ = nullptr;
+  click_listener_ = nullptr;
 }
 
 void UiSystem::sync_touch_zones() {

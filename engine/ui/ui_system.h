@@ -49,6 +49,13 @@ class UiSystem : public System {
   /// pointer-down handler.
   using WorldPicker = std::function<Object*(Vec2 screen)>;
   void set_world_picker(WorldPicker picker) { world_picker_ = std::move(picker); }
+  /// Called after every click of a Button (the press and the release over a responsive
+  /// control), once its operation has run, with the control's object; not for virtual buttons,
+  /// touch zones or presses on the world. One listener at a time, named by an owner: a later
+  /// set replaces it, and clear only removes the listener that owner set.
+  using ClickListener = std::function<void(Object& control)>;
+  void set_click_listener(const void* owner, ClickListener listener);
+  void clear_click_listener(const void* owner);
   /// The centre of the active interface object named `name`, for automation taps; nullopt when no
   /// active object of that name is under a canvas.
   std::optional<Vec2> centre_of(std::string_view name) const;
@@ -97,6 +104,8 @@ class UiSystem : public System {
   mutable std::vector<Node> scratch_;
   mutable std::vector<Canvas*> canvas_order_;  // scratch for collect
   WorldPicker world_picker_;
+  const void* click_owner_ = nullptr;
+  ClickListener click_listener_;
 };
 
 }  // namespace bb

@@ -11,8 +11,10 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/physics/components.h"
 #include "game/ads/ad_mob.h"
 #include "game/player/player_movement.h"
+#include "game/player/ufo_animate.h"
 #include "game/run/settings_keys.h"
 #include "tests/game_track/track_fixture.h"
 
@@ -185,6 +187,36 @@ TEST(AdMob, TheRingEndingRequestsNoAd) {
   EXPECT_EQ(t.setting(game::keys::GameOver), 1);
   EXPECT_FALSE(network(t).covering());
   EXPECT_EQ(count(log, "Interstitial is not ready yet"), 0);
+}
+
+// The saucer's finish, by either of its handlers, ends the run with the loaded ad still waiting
+// for the next crash: nothing shown, nothing requested, no wrapper line.
+TEST(AdMob, TheUfoFinishRequestsNoAd) {
+  for (const bool by_trigger : {true, false}) {
+    SCOPED_TRACE(by_trigger ? "trigger" : "collision");
+    Track t;
+    LogCapture log;
+    run_with(t, Answer::Loaded);
+    const AdId loaded = admob().interstitial;
+    ASSERT_EQ(network(t).state(loaded), AdState::Loaded);
+    Object* ufo = t.find_any("UFO Plane");
+    ufo->set_active(true);
+    t.frames(1);
+    Contact finish;
+    finish.other = t.find_any("FinishLine");
+    if (by_trigger) ufo->get<game::UfoAnimate>()->on_trigger(finish);
+    else ufo->get<game::UfoAnimate>()->on_contact(finish);
+    t.seconds(1.5);
+    EXPECT_EQ(t.setting(game::keys::GameOver), 1);
+    EXPECT_TRUE(t.find_any("Retry Panel")->active());
+    EXPECT_FALSE(network(t).covering());
+    EXPECT_EQ(admob().interstitial, loaded);
+    EXPECT_EQ(network(t).state(loaded), AdState::Loaded);
+    for (const std::string& line : log.lines()) {
+      EXPECT_NE(line.rfind("ADMOB", 0), 0u) << line;
+      EXPECT_NE(line, "Interstitial is not ready yet");
+    }
+  }
 }
 
 }  // namespace
