@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/autopilot_timeline.h"
 #include "app/driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_trace.h"
@@ -71,17 +72,146 @@ Autopilot::Box world_box(Object& o, const BoxCollider& c, const Rigidbody* body)
 }
 
 
-bool overlaps(const Autopilot::Box& b, float x0, float x1, float y0, float y1) {
-  return b.x0 < x1 && b.x1 > x0 && b.y0 < y1 && b.y1 > y0;
-}
-
 bool named(const Object& o, const char* name) { return o.name() == name; }
 
 bool is_ring(const Object& o) { return o.name() == "Circle3D(Clone)" || o.name() == "Circle3D"; }
 
 }  // namespace
 
-Autopilot::Autopilot(Driver& driver) : driver_(driver) {}
+namespace {
+
+// Where a plan's check stands at the start of a step.
+struct SimState {
+  int next = 0;          // the next planned jump
+  int jumps = 0;         // a planned jump with none left does nothing; a landing gives both back
+  float jumped_at = 0;
+  float landed_at = -1;  // the last landing, while standing
+  float end = kHorizon;  // where the check stops
+  float y = 0, vy = 0;
+  uint32_t hit = 0;      // rings whose hole the character has been through, one bit each
+};
+// A check's answer: the time of the trouble (kClear: none) and the step it came at, or the step
+// where the check stopped.
+struct Outcome {
+  float at;
+  int step;
+};
+
+SimState start_state(const Autopilot::View& v) {
+  SimState s;
+  s.jumps = v.jumps;
+  s.y = v.py, s.vy = v.vy;
+  return s;
+}
+
+// Runs the plan from step k in state s, writing the state at the start of each step to `record`.
+Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float* planned, int count,
+                 bool whole_horizon, float immune_for, int k, SimState s, SimState* record) {
+  // Once the planned jumps are made and the character stands again, what follows is for later
+  // decisions, given a moment to react.
+  const float last_jump = count > 0 ? planned[count - 1] : 0;
+  for (; k < line.steps() && line.start(k) < s.end; ++k) {
+    if (record) record[k] = s;
+    const float t = line.start(k);
+    const bool lagging = s.landed_at >= 0 && t < s.landed_at + kLandingLag;
+    while (s.next < count && t >= planned[s.next] && !lagging) {
+      ++s.next;
+      if (s.jumps > 0) --s.jumps, s.vy = v.jump_speed, s.jumped_at = t, s.landed_at = -1;
+    }
+    s.vy -= v.gravity * kStep;
+    s.y += s.vy * kStep;
+    const float at = line.at(k);
+
+    // Standing on the highest floor under the character (a low step lifts it up); a ceiling
+    // stops it going up.
+    const float feet = s.y - v.half;
+    float top = -kClear;
+    bool resets = true;
+    for (const PlanTimeline::Floor& f : line.floors(k)) {
+      if (f.y1 <= feet + kStepUp && f.y1 > top) top = f.y1, resets = f.resets;
+      if (s.vy > 0 && f.y0 > feet + v.half && s.y + v.half > f.y0) s.y = f.y0 - v.half, s.vy = 0;
+    }
+    if (feet < top + 0.01f && s.vy <= 0) {
+      s.y = top + v.half, s.vy = 0;
+      if (at > s.jumped_at + 0.1f && resets) {
+        if (s.jumps < 2 && s.landed_at < 0) s.landed_at = at;
+        s.jumps = 2;
+      }
+      if (!whole_horizon && s.next >= count && at >= last_jump && s.end == kHorizon)
+        s.end = std::min(kHorizon, at + kReact);
+    }
+
+    const float y0 = s.y - v.half, y1 = s.y + v.half;
+    for (const PlanTimeline::Ring& r : line.rings(k))
+      if (r.y0 < y1 && r.y1 > y0) s.hit |= 1u << r.index;
+    for (const PlanTimeline::Hazard& h : line.hazards(k)) {
+      if (h.ring >= 0 && h.ring < 16 && (s.hit >> h.ring & 1u)) continue;
+      if (h.robot && at < immune_for) continue;
+      if (h.y0 < y1 && h.y1 > y0) return {at, k};
+    }
+    if (line.behind(k) & ~s.hit) return {at, k};
+  }
+  return {kClear, k};
+}
+
+// The plan `planned` (`count` jumps) differs from the plan checked before it (`parent`, whose
+// steps are in `record`) only from its jump number `from` on: until that jump the character
+// moves alike, so the check starts at the step that jump is made in.
+Outcome resume(const PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, int from,
+               bool whole_horizon, float immune_for, const Outcome& parent, const SimState* record,
+               SimState* out) {
+  int k = 0;
+  while (k < line.steps() && line.start(k) < planned[from]) ++k;
+  // Trouble that came before the new jump is the same, and so is a whole horizon without it.
+  if (parent.at < kClear && k > parent.step) return parent;
+  if (parent.at >= kClear && parent.step >= line.steps() && k >= line.steps()) return parent;
+  if (k > parent.step || k >= line.steps())
+    return simulate(line, v, planned, count, whole_horizon, immune_for, 0, start_state(v), out);
+  SimState s = record[k];
+  s.end = kHorizon;  // with a jump still to come the check goes on
+  return simulate(line, v, planned, count, whole_horizon, immune_for, k, s, out);
+}
+
+// The search for a plan. Each check spends one of `budget`; records[c] holds the steps of the
+// plan with c jumps checked last, which the plans with one jump more start from.
+struct Search {
+  const PlanTimeline& line;
+  const Autopilot::View& view;
+  int budget;
+  SimState records[1 + 3][PlanTimeline::kMaxSteps];
+  Outcome idle{kClear, 0};
+
+  // True when `at` (count jumps), followed by at most `extra` more jumps, keeps the way clear.
+  bool clear_with(float* at, int count, int extra, const Outcome& parent) {
+    if (budget-- <= 0) return false;
+    const Outcome o = resume(line, view, at, count, count - 1, false, view.immune_for, parent,
+                             records[count - 1], count < 3 ? records[count] : nullptr);
+    const float fail = o.at;
+    if (fail >= kClear) return true;
+    if (extra <= 0 || count == 3) return false;
+    // One more jump somewhere between the last one and the trouble.
+    const float last = at[count - 1];
+    for (float t = last + kNextJumpMin; t < fail && t < last + kNextJumpMax; t += kNextJumpStep) {
+      at[count] = t;
+      if (clear_with(at, count + 1, extra - 1, o)) return true;
+      if (budget <= 0) return false;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+Autopilot::Autopilot(Driver& driver) : driver_(driver), timeline_(std::make_unique<PlanTimeline>()) {
+  // Room for a busy track up front: the planner allocates nothing once a run is under way.
+  for (auto* v : {&view_.floors, &view_.hazards, &view_.rings, &walls_}) v->reserve(256);
+  view_.hazard_ring.reserve(256);
+  tagged_.reserve(1024);
+  ring_objects_.reserve(64);
+  parts_.reserve(4096);
+}
+
+Autopilot::~Autopilot() = default;
 
 void Autopilot::set_enabled(bool on) { enabled_ = on; }
 
@@ -114,6 +244,8 @@ void Autopilot::before_frame() {
   // Frames last what the last one lasted (1/60 s headless; a window may be slower).
   view.frame = driver_.engine().time().frame_delta;
   if (view.frame <= 0) return;  // paused
+  const PlanTimeline& line = *timeline_;
+  timeline_->build(view, kStep, kHorizon);
 
   // Back on a floor block: both jumps are there again (a scoring block gives nothing back).
   bool resets = false;
@@ -124,20 +256,20 @@ void Autopilot::before_frame() {
     *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
   // A jump shows only from the physics step after the press: plan again once it is under way.
   if (jumps_left_ <= 0 || since_press_ < 4) return;
-  const float idle_trouble = trouble(view, nullptr, 0, true);
+  Search search{line, view, kPlanBudget, {}, {}};
+  search.idle = simulate(line, view, nullptr, 0, true, view.immune_for, 0, start_state(view), search.records[0]);
+  const float idle_trouble = search.idle.at;
   if (idle_trouble > kDecideWithin) return;
   // In the air: if landing leaves time to react, the jump waits for the ground.
-  if (!standing(view) && trouble(view, nullptr, 0, false) >= kClear) return;
+  if (!standing(view) && trouble(line, view, nullptr, 0, false, view.immune_for) >= kClear) return;
 
   // The first window of frames in which a first jump can be followed by a clear way on; the
   // jump goes in its middle. Plans with fewer jumps are looked for first.
-  int budget = kPlanBudget;
   auto window = [&](int extra) -> int {
     int lo = -1;
     for (int d = 0; d <= kLatestJump; ++d) {
-      Jumps jumps;
-      jumps.at[jumps.count++] = jump_time(view, d);
-      if (clear_with(view, jumps, extra, budget)) {
+      float at[3] = {jump_time(view, d)};
+      if (search.clear_with(at, 1, extra, search.idle)) {
         if (lo < 0) lo = d;
       } else if (lo >= 0) {
         return (lo + d - 1) / 2;
@@ -152,7 +284,7 @@ void Autopilot::before_frame() {
     float best = idle_trouble;
     for (int d = 0; d <= kLatestJump; ++d) {
       float jumps[2] = {jump_time(view, d), jump_time(view, d + 14)};
-      float t = trouble(view, jumps, 2, true);
+      float t = resume(line, view, jumps, 2, 0, true, view.immune_for, search.idle, search.records[0], nullptr).at;
       if (t > best + 1e-4f) best = t, plan = d;
     }
   }
@@ -264,9 +396,7 @@ bool Autopilot::drop_attack(View& v) {
     if (h.robot && h.vx < 0 && h.x1 > x0) first = std::min(first, std::max(0.0f, (h.x0 - (v.px + v.half)) / -h.vx));
   if (first < kDropAttackSoonest || first > kDropAttackLatest || first < v.immune_for) return false;
   // Only where standing still would be safe but for the robots (the hop is a short one).
-  View calm = v;
-  calm.immune_for = kClear;
-  if (trouble(calm, nullptr, 0, true) < kDropAttackClear) return false;
+  if (trouble(*timeline_, v, nullptr, 0, true, kClear) < kDropAttackClear) return false;
   press_jump();
   drop_phase_ = 1;
   return true;
@@ -299,7 +429,7 @@ const std::vector<Object*>& Autopilot::tagged(const Scene& scene, const char* ta
 }
 
 Autopilot::Parts& Autopilot::parts_of(Object& o) {
-  if (parts_.size() <= o.id().index) parts_.resize(o.id().index + 1);
+  if (parts_.size() <= o.id().index) parts_.resize(std::max<size_t>(o.id().index + 1, parts_.size() * 2));
   Parts& part = parts_[o.id().index];
   if (part.id == o.id()) return part;
   part = {};
@@ -504,88 +634,15 @@ float Autopilot::time_to_trouble(const View& v, int first, int second, bool whol
 
 float Autopilot::jump_time(const View& v, int frames) { return static_cast<float>(frames + 1) * v.frame + 0.005f; }
 
-bool Autopilot::clear_with(const View& v, Jumps& jumps, int extra, int& budget) {
-  if (budget-- <= 0) return false;
-  const float fail = trouble(v, jumps.at, jumps.count, false);
-  if (fail >= kClear) return true;
-  if (extra <= 0 || jumps.count == static_cast<int>(std::size(jumps.at))) return false;
-  // One more jump somewhere between the last one and the trouble.
-  const float last = jumps.at[jumps.count - 1];
-  for (float t = last + kNextJumpMin; t < fail && t < last + kNextJumpMax; t += kNextJumpStep) {
-    jumps.at[jumps.count++] = t;
-    const bool ok = clear_with(v, jumps, extra - 1, budget);
-    --jumps.count;
-    if (ok) return true;
-    if (budget <= 0) return false;
-  }
-  return false;
+float Autopilot::trouble(const View& v, const float* planned, int count, bool whole_horizon) {
+  PlanTimeline line;
+  line.build(v, kStep, kHorizon);
+  return trouble(line, v, planned, count, whole_horizon, v.immune_for);
 }
 
-float Autopilot::trouble(const View& v, const float* planned, int count, bool whole_horizon) {
-  int next = 0;                 // the next planned jump
-  int jumps = v.jumps;          // a planned jump with none left does nothing; a landing gives both back
-  float jumped_at = 0;
-  float landed_at = -1;         // the last landing, while standing
-  // Once the planned jumps are made and the character stands again, what follows is for later
-  // decisions, given a moment to react.
-  const float last_jump = count > 0 ? planned[count - 1] : 0;
-  float end = kHorizon;
-  float y = v.py, vy = v.vy;
-  const float x0 = v.px - v.half, x1 = v.px + v.half;
-  bool hit[16] = {};
-  const size_t rings = std::min<size_t>(v.rings.size(), 16);
-
-  for (float t = 0; t < end; t += kStep) {
-    const bool lagging = landed_at >= 0 && t < landed_at + kLandingLag;
-    while (next < count && t >= planned[next] && !lagging) {
-      ++next;
-      if (jumps > 0) --jumps, vy = v.jump_speed, jumped_at = t, landed_at = -1;
-    }
-    vy -= v.gravity * kStep;
-    y += vy * kStep;
-    const float at = t + kStep;
-
-    // Standing on the highest floor under the character (a low step lifts it up); a ceiling
-    // stops it going up.
-    const float feet = y - v.half;
-    float top = -kClear;
-    bool resets = true;
-    for (const Box& f : v.floors) {
-      if (!(f.x0 + f.vx * at < x1 && f.x1 + f.vx * at > x0)) continue;
-      if (f.y1 <= feet + kStepUp && f.y1 > top) top = f.y1, resets = f.resets;
-      if (vy > 0 && f.y0 > feet + v.half && y + v.half > f.y0) y = f.y0 - v.half, vy = 0;
-    }
-    if (feet < top + 0.01f && vy <= 0) {
-      y = top + v.half, vy = 0;
-      if (at > jumped_at + 0.1f && resets) {
-        if (jumps < 2 && landed_at < 0) landed_at = at;
-        jumps = 2;
-      }
-      if (!whole_horizon && next >= count && at >= last_jump && end == kHorizon)
-        end = std::min(kHorizon, at + kReact);
-    }
-
-    const float y0 = y - v.half, y1 = y + v.half;
-    for (size_t i = 0; i < rings; ++i)
-      if (!hit[i] && overlaps(moved(v.rings[i], at, v.px), x0, x1, y0, y1)) hit[i] = true;
-    for (size_t i = 0; i < v.hazards.size(); ++i) {
-      const int ring = v.hazard_ring[i];
-      if (ring >= 0 && ring < 16 && hit[ring]) continue;
-      if (v.hazards[i].robot && at < v.immune_for) continue;
-      Box h = moved(v.hazards[i], at, v.px);
-      if (h.y0 < v.hazards[i].gone_below) continue;
-      if (v.hazards[i].ax != 0 || v.hazards[i].ay != 0) {
-        // Fast movers: all they swept through since the last step.
-        const Box before = moved(v.hazards[i], at - kStep, v.px);
-        h.x0 = std::min(h.x0, before.x0), h.x1 = std::max(h.x1, before.x1);
-        h.y0 = std::min(h.y0, before.y0), h.y1 = std::max(h.y1, before.y1);
-      }
-      if (overlaps(h, x0, x1, y0, y1)) return at;
-    }
-    for (size_t i = 0; i < rings; ++i)
-      if (!hit[i] && v.rings[i].x1 + v.rings[i].vx * at < x0) return at;
-  }
-  return kClear;
+float Autopilot::trouble(const PlanTimeline& line, const View& v, const float* planned, int count,
+                         bool whole_horizon, float immune_for) {
+  return simulate(line, v, planned, count, whole_horizon, immune_for, 0, start_state(v), nullptr).at;
 }
 
 }  // namespace bb::app

@@ -6,6 +6,7 @@
 // its own count of the jumps it has made since it last saw the character land on a floor block.
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -23,11 +24,13 @@ class Scene;
 namespace bb::app {
 
 class Driver;
+class PlanTimeline;
 
 class Autopilot {
  public:
   /// Plans for the run in `driver`'s engine; switched off until set_enabled(true).
   explicit Autopilot(Driver& driver);
+  ~Autopilot();
 
   void set_enabled(bool on);
   bool enabled() const { return enabled_; }
@@ -92,13 +95,9 @@ class Autopilot {
   bool look(View& view);
   /// When a jump pressed `frames` frames from now takes effect, in seconds from now.
   static float jump_time(const View& view, int frames);
-  /// True when `jumps`, followed by at most `extra` more jumps, keeps the way clear. Each check
-  /// spends one of `budget`.
-  struct Jumps {
-    float at[1 + 2];  // the first jump and at most two later ones
-    int count = 0;
-  };
-  static bool clear_with(const View& view, Jumps& jumps, int extra, int& budget);
+  /// trouble() over a horizon worked out beforehand; robots are harmless until `immune_for`.
+  static float trouble(const PlanTimeline& line, const View& view, const float* jumps, int count,
+                       bool whole_horizon, float immune_for);
   void press_jump();
   /// Runs on the ceiling where a wall stands under it: switches gravity up before the wall and
   /// back down once it has passed. True while the switch owns the character (no jumps then).
@@ -140,6 +139,7 @@ class Autopilot {
   std::vector<Object*> tagged_;
   std::vector<Parts> parts_;
   View view_;
+  std::unique_ptr<PlanTimeline> timeline_;  // the view's horizon, worked out once per frame
   std::vector<Object*> ring_objects_;
 };
 

@@ -138,9 +138,10 @@ void Input::input_phase(Engine& engine) {
     simulated_release_.push_back(k);
   }
   simulated_press_.clear();
-  std::vector<Event> events;
-  events.swap(queue_);
-  for (const auto& e : events) apply(e);
+  // Events queued while these are applied wait for the next frame; both vectors keep their room.
+  applying_.swap(queue_);
+  for (const auto& e : applying_) apply(e);
+  applying_.clear();
 }
 
 void Input::swallow_frame() {

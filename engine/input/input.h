@@ -125,6 +125,7 @@ class Input : public System {
   int zone_at(Vec2 p) const;
 
   std::vector<Event> queue_;
+  std::vector<Event> applying_;  // the events being applied this frame
   std::vector<std::string> simulated_release_;
   std::vector<std::string> simulated_press_;
   std::unordered_multimap<std::string, std::string> bindings_;  // button -> key

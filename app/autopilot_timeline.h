@@ -1,0 +1,74 @@
+#pragma once
+// The autopilot's view of the track over its planning horizon, worked out once per look. The
+// character stays at one x while the track comes to it, so whatever a plan does, the same pieces
+// cover the character's column at each physics step: they are found once, moved to where they
+// will be, and a plan's check then only compares heights.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/autopilot.h"
+
+namespace bb::app {
+
+class PlanTimeline {
+ public:
+  /// Steps of the horizon worked out (a plan's check never goes past the last).
+  static constexpr int kMaxSteps = 96;
+
+  PlanTimeline();
+  /// Works out the horizon for `view`; vectors keep their room, so a frame allocates nothing
+  /// once the busiest track has been seen.
+  void build(const Autopilot::View& view, float step, float horizon);
+
+  struct Floor {
+    float y0, y1;
+    bool resets;
+  };
+  struct Hazard {
+    float y0, y1;
+    int ring;    // the ring whose hole makes it harmless, or -1
+    bool robot;  // harmless while the drop attack lasts
+  };
+  struct Ring {
+    float y0, y1;
+    int index;
+  };
+  template <class T>
+  struct Span {
+    const T* first;
+    const T* last;
+    const T* begin() const { return first; }
+    const T* end() const { return last; }
+  };
+
+  int steps() const { return steps_; }
+  /// The step's start time (the simulation's t) and end time (when its positions hold).
+  float start(int k) const { return start_[k]; }
+  float at(int k) const { return at_[k]; }
+  /// Floors under or over the character's column at the end of step k, in the view's order.
+  Span<Floor> floors(int k) const { return span(floors_, floor_at_, k); }
+  /// Hazards in the column (with all a fast mover swept through during the step).
+  Span<Hazard> hazards(int k) const { return span(hazards_, hazard_at_, k); }
+  /// Rings whose hole is in the column.
+  Span<Ring> rings(int k) const { return span(rings_, ring_at_, k); }
+  /// Rings wholly behind the character at the end of step k, one bit each.
+  uint32_t behind(int k) const { return behind_[k]; }
+
+ private:
+  template <class T>
+  static Span<T> span(const std::vector<T>& v, const std::vector<uint32_t>& at, int k) {
+    return {v.data() + at[static_cast<size_t>(k)], v.data() + at[static_cast<size_t>(k) + 1]};
+  }
+  int steps_ = 0;
+  float start_[kMaxSteps] = {};
+  float at_[kMaxSteps] = {};
+  uint32_t behind_[kMaxSteps] = {};
+  std::vector<Floor> floors_;
+  std::vector<Hazard> hazards_;
+  std::vector<Ring> rings_;
+  std::vector<uint32_t> floor_at_, hazard_at_, ring_at_;
+  std::vector<uint32_t> near_floors_, near_hazards_;  // pieces that may come to the column
+};
+
+}  // namespace bb::app

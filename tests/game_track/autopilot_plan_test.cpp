@@ -1,0 +1,67 @@
+// The autopilot's check of a plan against pieces that come to the character: pieces are found
+// in the character's column at each step of the horizon however they move, and nothing that
+// stays away is taken for trouble.
+#include <gtest/gtest.h>
+
+#include "app/autopilot.h"
+
+namespace bb::test {
+namespace {
+
+using Box = app::Autopilot::Box;
+
+// The character stands on a long floor moving with the track.
+app::Autopilot::View standing_view() {
+  app::Autopilot::View v;
+  v.px = 0, v.py = 0.4f, v.vy = 0, v.half = 0.4f;
+  v.floors.push_back({-100, 100, -1, 0, -9});
+  return v;
+}
+
+Box block(float x0, float x1, float y0, float y1, float vx) { return {x0, x1, y0, y1, vx}; }
+
+TEST(AutopilotPlan, FindsWhatComesToTheCharacterAndNothingElse) {
+  constexpr float kClear = 1e8f, kNever = 1e30f;  // no trouble within the horizon
+  Box shot = block(5, 6, 0, 1, -5);
+  shot.reach = 3.8f, shot.ax = -3600;  // sets off at 0.34 s, then crosses the column within a step
+  Box early_shot = shot;
+  early_shot.x0 = 20, early_shot.x1 = 21;  // too far to set off within the horizon
+  struct Case {
+    const char* what;
+    Box hazard;
+    float lo, hi;  // when the trouble comes
+  } cases[] = {
+      {"a block arriving within the horizon", block(10, 11, 0, 1, -9), 1.06f, 1.10f},
+      {"a block too slow to arrive", block(10, 11, 0, 1, -5), kClear, kNever},
+      {"a block already behind", block(-3, -2, 0, 1, -9), kClear, kNever},
+      {"a block passing overhead", block(3, 4, 1.5f, 2, -9), kClear, kNever},
+      {"a shot once set off", shot, 0.34f, 0.42f},
+      {"a shot too far to set off", early_shot, kClear, kNever},
+  };
+  for (const Case& c : cases) {
+    app::Autopilot::View v = standing_view();
+    v.hazards.push_back(c.hazard);
+    v.hazard_ring.push_back(-1);
+    const float t = app::Autopilot::trouble(v, nullptr, 0, true);
+    EXPECT_GE(t, c.lo) << c.what;
+    EXPECT_LE(t, c.hi) << c.what;
+  }
+}
+
+TEST(AutopilotPlan, AJumpClearsALowBlockAndARingMissedIsTrouble) {
+  app::Autopilot::View v = standing_view();
+  v.hazards.push_back(block(3, 3.5f, 0, 0.5f, -9));
+  v.hazard_ring.push_back(-1);
+  EXPECT_LT(app::Autopilot::trouble(v, nullptr, 0, false), 0.4f);
+  const float jump[] = {0.15f};
+  EXPECT_GE(app::Autopilot::trouble(v, jump, 1, false), 1e8f);
+
+  // A ring's hole over the track: running under it misses it once it is behind.
+  app::Autopilot::View r = standing_view();
+  r.rings.push_back(block(5, 5.5f, 1.2f, 2.4f, -9));
+  const float missed = app::Autopilot::trouble(r, nullptr, 0, true);
+  EXPECT_NEAR(missed, (5.5f + 0.4f) / 9, 0.03f);
+}
+
+}  // namespace
+}  // namespace bb::test
