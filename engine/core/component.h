@@ -44,6 +44,11 @@ class Component {
 
   /// A copy with the same settings, not yet attached to any object.
   virtual std::unique_ptr<Component> clone() const = 0;
+  /// Makes this detached component (of the same type as `original`) exactly what clone() of
+  /// `original` would give, in place, reusing the room of its own lists and strings; false when
+  /// the type does not do that (the scene then replaces it with a clone). Used when the scene
+  /// recycles a destroyed copy of a template (docs/engine.md, "Recycled copies").
+  virtual bool become_copy_of(const Component& /*original*/) { return false; }
 
   /// True when this component is a T (or derives from it). After the first question about a
   /// pair of types this is a table read, not a dynamic_cast.

@@ -144,6 +144,9 @@ class Object {
   Vec3 local_scale_ = Vec3::one();
   StepMotion step_motion_;
   std::vector<std::unique_ptr<Component>> components_;
+  const Object* original_ = nullptr;  // the template object this is a copy of (recycling)
+  bool copy_root_ = false;            // the root of a copy made by instantiate
+  int park_index_ = -1;               // while being recycled: its place in the kept tree
 };
 
 }  // namespace bb

@@ -68,7 +68,7 @@ void Scene::guarded(Behaviour& b, const char* handler, Fn&& fn) {
 
 // --- objects -----------------------------------------------------------------
 
-Object* Scene::create(std::string name, Object* parent) {
+uint32_t Scene::take_slot() {
   uint32_t index;
   if (!free_slots_.empty()) {
     index = free_slots_.back();
@@ -77,6 +77,11 @@ Object* Scene::create(std::string name, Object* parent) {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
   }
+  return index;
+}
+
+Object* Scene::create(std::string name, Object* parent) {
+  const uint32_t index = take_slot();
   Slot& slot = slots_[index];
   slot.object.reset(new Object(*this, ObjectId{index, slot.generation}, std::move(name)));
   Object* o = slot.object.get();
@@ -162,6 +167,10 @@ Object* Scene::clone_tree(const Object& original, Object* parent, bool is_root) 
   o->local_position_ = original.local_position_;
   o->local_rotation_ = original.local_rotation_;
   o->local_scale_ = original.local_scale_;
+  if (!original.scene().live_) {
+    o->original_ = &original;
+    o->copy_root_ = is_root;
+  }
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -182,7 +191,8 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
   Quat rot = rotation.value_or(original.rotation());
   bool was_building = building_;
   building_ = true;  // no handlers while the tree is assembled
-  Object* root = clone_tree(original, nullptr, true);
+  Object* root = live_ && !original.scene().live_ ? reuse_parked(original) : nullptr;
+  if (!root) root = clone_tree(original, nullptr, true);
   if (parent && &parent->scene() == this) {
     root->parent_ = parent;
     parent->children_.push_back(root);
@@ -201,6 +211,113 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
   building_ = was_building;
   if (live_ && !building_) bring_to_life(*root);
   return root;
+}
+
+// --- recycled copies ----------------------------------------------------------------
+
+// Still the template's shape: the same components (by type) and children, each a copy of the
+// template's child in the same place.
+bool Scene::same_shape(const Object& copy, const Object& original) {
+  if (copy.original_ != &original || copy.components_.size() != original.components_.size() ||
+      copy.children_.size() != original.children_.size())
+    return false;
+  for (size_t i = 0; i < copy.components_.size(); ++i)
+    if (typeid(*copy.components_[i]) != typeid(*original.components_[i])) return false;
+  for (size_t i = 0; i < copy.children_.size(); ++i)
+    if (!same_shape(*copy.children_[i], *original.children_[i])) return false;
+  return true;
+}
+
+bool Scene::fits(const Parked& tree, size_t& at, const Object& original) {
+  if (at >= tree.nodes.size() || !tree.nodes[at]) return false;
+  const Object& o = *tree.nodes[at++];
+  if (o.original_ != &original || o.components_.size() != original.components_.size()) return false;
+  for (size_t i = 0; i < o.components_.size(); ++i)
+    if (typeid(*o.components_[i]) != typeid(*original.components_[i])) return false;
+  for (const Object* ch : original.children_)
+    if (!fits(tree, at, *ch)) return false;
+  return true;
+}
+
+// Before destroy_now: numbers the tree depth first and readies `tree` for its objects, when the
+// tree is a whole copy of a template that still has the template's shape and there is room.
+bool Scene::park_tree(Object& root, Parked& tree) {
+  if (!live_ || !root.copy_root_ || !root.original_ || !same_shape(root, *root.original_)) return false;
+  if (auto it = parked_.find(root.original_); it != parked_.end() && it->second.size() >= kParkedPerTemplate)
+    return false;
+  size_t count = 0;
+  const size_t base = walk_.size();
+  walk_.push_back(&root);
+  while (walk_.size() > base) {
+    Object* cur = walk_.back();
+    walk_.pop_back();
+    cur->park_index_ = static_cast<int>(count++);
+    for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) walk_.push_back(*it);
+  }
+  if (!spare_trees_.empty()) {
+    tree = std::move(spare_trees_.back());
+    spare_trees_.pop_back();
+  }
+  tree.nodes.resize(count);
+  return true;
+}
+
+Object* Scene::reuse_parked(const Object& original) {
+  auto it = parked_.find(&original);
+  if (it == parked_.end() || it->second.empty()) return nullptr;
+  Parked tree = std::move(it->second.back());
+  it->second.pop_back();
+  size_t at = 0;
+  Object* root = nullptr;
+  if (fits(tree, at, original) && at == tree.nodes.size()) {
+    at = 0;
+    root = revive(tree, at, original, nullptr, true);
+    ++recycled_;
+  }
+  tree.nodes.clear();  // a tree that no longer fits its template is dropped here
+  spare_trees_.push_back(std::move(tree));
+  return root;
+}
+
+// Makes a kept object a new copy of `original`, exactly as clone_tree would have made it.
+Object* Scene::revive(Parked& tree, size_t& at, const Object& original, Object* parent, bool is_root) {
+  std::unique_ptr<Object>& node = tree.nodes[at++];
+  Object* o = node.get();
+  const uint32_t index = take_slot();
+  Slot& slot = slots_[index];
+  slot.object = std::move(node);
+  o->id_ = ObjectId{index, slot.generation};
+  o->order_ = next_order_++;
+  o->born_ = false;  // brought to life once the whole tree exists
+  o->destroyed_ = false;
+  o->keep_ = false;
+  o->park_index_ = -1;
+  o->name_.assign(original.name_);
+  if (is_root) o->name_.append("(Clone)");
+  ordered_.push_back(o);
+  ++live_count_;
+  index_add(by_name_, o->name_, o);
+  o->tag_.assign(original.tag_);
+  if (o->tag_ != "Untagged") index_add(by_tag_, o->tag_, o);
+  o->active_self_ = original.active_self_;
+  o->local_position_ = original.local_position_;
+  o->local_rotation_ = original.local_rotation_;
+  o->local_scale_ = original.local_scale_;
+  o->step_motion_ = {};
+  o->original_ = &original;
+  o->copy_root_ = is_root;
+  o->parent_ = parent;
+  o->children_.clear();
+  if (parent) parent->children_.push_back(o);
+  o->active_ = (parent ? parent->active_ : true) && o->active_self_;
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    std::unique_ptr<Component>& c = o->components_[i];
+    const Component& from = *original.components_[i];
+    if (!c->become_copy_of(from)) c = from.clone();
+    c->owner_ = o;
+  }
+  for (const Object* ch : original.children_) revive(tree, at, *ch, o, false);
+  return o;
 }
 
 void Scene::attach_all(Object& o) {
@@ -393,11 +510,32 @@ void Scene::end_sequences_of(ObjectId id) {
 }
 
 void Scene::destroy_now(Object& o) {
+  // A whole copy of a template is kept for the next copy of it (docs/engine.md). The tree goes
+  // into the pool only once all of it is destroyed: handlers run meanwhile may make copies.
+  Parked* outer = parking_;
+  Parked tree;
+  const Object* original = o.original_;
+  const bool park = park_tree(o, tree);
+  parking_ = park ? &tree : nullptr;
+  destroy_subtree(o);
+  parking_ = outer;
+  if (!park) return;
+  bool whole = true;
+  for (const auto& n : tree.nodes) whole = whole && n != nullptr;
+  if (whole) {
+    parked_[original].push_back(std::move(tree));
+  } else {
+    tree.nodes.clear();
+    spare_trees_.push_back(std::move(tree));
+  }
+}
+
+void Scene::destroy_subtree(Object& o) {
   // Children first, so that every object of the subtree is released exactly once.
   const size_t kids = object_snapshots_.size();
   object_snapshots_.insert(object_snapshots_.end(), o.children_.begin(), o.children_.end());
   const size_t kids_end = object_snapshots_.size();
-  for (size_t i = kids; i < kids_end; ++i) destroy_now(*object_snapshots_[i]);
+  for (size_t i = kids; i < kids_end; ++i) destroy_subtree(*object_snapshots_[i]);
   object_snapshots_.resize(kids);
   if (o.born_ && live_ && o.active_) {
     for (auto& c : o.components_)
@@ -450,7 +588,12 @@ void Scene::release_object(Object& o) {
   Slot& slot = slots_[o.id_.index];
   ++slot.generation;
   free_slots_.push_back(o.id_.index);
-  slot.object.reset();
+  if (parking_ && o.park_index_ >= 0 && static_cast<size_t>(o.park_index_) < parking_->nodes.size()) {
+    o.children_.clear();
+    parking_->nodes[static_cast<size_t>(o.park_index_)] = std::move(slot.object);
+  } else {
+    slot.object.reset();
+  }
 }
 
 void Scene::end_of_frame(double t) {

@@ -87,6 +87,8 @@ class Scene {
   /// Its creation and enable handlers run before this returns.
   Object* instantiate(const Object& original, std::optional<Vec3> position = std::nullopt,
                       std::optional<Quat> rotation = std::nullopt, Object* parent = nullptr);
+  /// Copies made so far from recycled objects rather than new ones (docs/engine.md).
+  std::uint64_t recycled() const { return recycled_; }
   /// Destroys the object and its children at the end of the frame, or `delay` game seconds later.
   void destroy(Object& object, float delay = 0);
   /// The object (moved to the top level if needed) survives scene reloads.
@@ -153,7 +155,20 @@ class Scene {
   };
   using Index = std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>>;
 
+  // A destroyed copy of a template, kept for the next copy of it: every object of the tree, in
+  // the template's depth-first order, detached, each with its components, names and lists.
+  struct Parked {
+    std::vector<std::unique_ptr<Object>> nodes;
+  };
+  static constexpr size_t kParkedPerTemplate = 32;
+
+  uint32_t take_slot();
   Object* clone_tree(const Object& original, Object* parent, bool is_root);
+  bool park_tree(Object& root, Parked& tree);
+  Object* reuse_parked(const Object& original);
+  static bool same_shape(const Object& copy, const Object& original);
+  static bool fits(const Parked& tree, size_t& at, const Object& original);
+  Object* revive(Parked& tree, size_t& at, const Object& original, Object* parent, bool is_root);
   void bring_to_life(Object& root);
   void attach_all(Object& o);
   void activate_handlers(Object& o);
@@ -164,6 +179,7 @@ class Scene {
   void update_ready_all(Object& o);
   void end_sequences_of(ObjectId id);
   void destroy_now(Object& o);
+  void destroy_subtree(Object& o);
   void release_object(Object& o);
   void resume(size_t index, double now);
   void index_add(Index& index, const std::string& key, Object* o);
@@ -206,6 +222,11 @@ class Scene {
   std::vector<Component*> component_snapshots_;
   std::vector<Object*> object_snapshots_;
   std::vector<Object*> went_on_, went_off_;
+  // Recycled copies, by the template object they were copied from (docs/engine.md).
+  std::unordered_map<const Object*, std::vector<Parked>> parked_;
+  std::vector<Parked> spare_trees_;  // emptied trees keeping their room
+  Parked* parking_ = nullptr;        // the tree destroy_now is filling, if any
+  std::uint64_t recycled_ = 0;
 };
 
 }  // namespace bb

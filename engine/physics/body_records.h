@@ -37,6 +37,14 @@ struct Record {
   Vec3 synced_position{};
   Quat synced_rotation{};
   float synced_angle = 0;  ///< 2D: the body's angle (degrees) that goes with synced_rotation
+
+  /// Back to a new record's state, keeping the room of its collider list.
+  void reset() {
+    std::vector<ColliderT*> keep = std::move(colliders);
+    keep.clear();
+    *this = Record{};
+    colliders = std::move(keep);
+  }
 };
 
 using Record3D = Record<Rigidbody, Collider>;

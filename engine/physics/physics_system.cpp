@@ -92,7 +92,7 @@ void PhysicsSystem::add_rigidbody_to(S& side, R& rb) {
   using ColliderT = std::remove_pointer_t<typename decltype(Record::colliders)::value_type>;
   Object& o = rb.object();
   if (o.template get<R>() != &rb) return;  // a second rigidbody on one object stays inert
-  BodyId key = side.records.insert(std::make_unique<Record>());
+  BodyId key = side.records.insert(side.records.spare());
   Record& r = *side.records.get(key);
   r.key = key;
   r.order = next_join_++;
@@ -153,7 +153,7 @@ void PhysicsSystem::remove_collider_from(S& side, C& c) {
 template <class S>
 void PhysicsSystem::drop_record(S& side, typename S::Record& r) {
   if (r.body.valid()) side.world.remove_body(r.body);
-  side.records.erase(r.key);
+  side.records.recycle(r.key);
 }
 
 void PhysicsSystem::add_rigidbody(Rigidbody& rb) { add_rigidbody_to(s3_, rb); }
@@ -209,7 +209,7 @@ void PhysicsSystem::resolve(S& side, C& c) {
       return;
     }
   }
-  BodyId key = side.records.insert(std::make_unique<Record>());
+  BodyId key = side.records.insert(side.records.spare());
   Record& r = *side.records.get(key);
   r.key = key;
   r.order = c.joined_;

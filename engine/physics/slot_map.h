@@ -11,6 +11,8 @@ namespace bb::physics_detail {
 
 /// Records live in stable heap storage (the physics libraries keep pointers to them).
 /// Freed slots are reused last-freed first, so ids depend only on the order of calls.
+/// Recycled records are kept, reset (`T::reset()` empties a record and keeps its room), for
+/// spare(): a steady world that makes and drops bodies allocates nothing.
 template <class T>
 class SlotMap {
  public:
@@ -46,6 +48,22 @@ class SlotMap {
     return out;
   }
 
+  /// A record to fill and insert: a recycled one when there is one, else a new one.
+  std::unique_ptr<T> spare() {
+    if (spare_.empty()) return std::make_unique<T>();
+    std::unique_ptr<T> out = std::move(spare_.back());
+    spare_.pop_back();
+    return out;
+  }
+
+  /// Erases the record (as erase does), resets it and keeps it for spare().
+  void recycle(BodyId id) {
+    if (std::unique_ptr<T> item = erase(id)) {
+      item->reset();
+      spare_.push_back(std::move(item));
+    }
+  }
+
   /// Visits live records in slot order.
   template <class F>
   void for_each(F&& f) const {
@@ -59,6 +77,7 @@ class SlotMap {
   std::vector<std::unique_ptr<T>> items_;
   std::vector<std::uint32_t> generations_;
   std::vector<std::uint32_t> free_;
+  std::vector<std::unique_ptr<T>> spare_;
   std::size_t count_ = 0;
 };
 

@@ -74,6 +74,15 @@ struct Body2D {
   bool enabled = true;
   std::vector<Collider2D> colliders;  // sized once at creation
   b2MassData mass{};                  // from every collider, enabled or not
+
+  /// Back to a new record's state (its Box2D body destroyed first), keeping the collider list's room.
+  void reset() {
+    user_id = serial = 0;
+    body = nullptr;
+    enabled = true;
+    colliders.clear();
+    mass = {};
+  }
 };
 
 Collider2D* collider_of(b2Fixture* f) {
@@ -169,6 +178,7 @@ struct PhysicsWorld2D::Impl {
   physics_detail::SlotMap<Body2D> bodies;
   std::vector<Pending> pending;  // filled by Box2D's listener during Step, never acted on there
   std::vector<ContactEvent2D> events;
+  std::vector<float> densities;  // scratch of add, keeping its room
 
   explicit Impl(Vec2 g) : world(std::make_unique<b2World>(to_b2(g))), gravity(g) {
     listener.impl = this;
@@ -248,7 +258,7 @@ struct PhysicsWorld2D::Impl {
       problems += problems.empty() ? "" : ", ";
       problems += what;
     };
-    auto record = std::make_unique<Body2D>();
+    std::unique_ptr<Body2D> record = bodies.spare();
     Body2D& b = *record;
     b.user_id = in.user_id;
     b.serial = next_serial++;
@@ -281,7 +291,7 @@ struct PhysicsWorld2D::Impl {
       note("more than 256 colliders (the rest ignored)");
     }
     b.colliders.resize(count);
-    std::vector<float> densities(count);
+    densities.assign(count, 0.0f);
     for (std::size_t i = 0; i < count; ++i) {
       const ColliderDesc2D& d = in.colliders[i];
       Collider2D& c = b.colliders[i];
@@ -334,7 +344,7 @@ bool PhysicsWorld2D::remove_body(BodyId id) {
   Body2D* b = impl_->bodies.get(id);
   if (!b) return false;
   impl_->world->DestroyBody(b->body);
-  impl_->bodies.erase(id);
+  impl_->bodies.recycle(id);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/heap_pool.h"
 #include "engine/core/log.h"
 #include "engine/physics/pair_key.h"
 #include "engine/physics/slot_map.h"
@@ -117,6 +118,28 @@ struct Body3D {
   // Velocities at the start of the current step, for the relative velocity of new contacts.
   btVector3 pre_linear{0, 0, 0};
   btVector3 pre_angular{0, 0, 0};
+
+  /// Back to a new body's state (out of the world first), keeping the room of its lists.
+  void reset() {
+    rb.reset();
+    trigger_object.reset();
+    for (Part& p : parts) {
+      p.compound_shape.reset();
+      p.colliders.clear();
+      p.child_collider.clear();
+      p.body = nullptr;
+      p.object = nullptr;
+      p.trigger = p.has_enabled = p.compound = p.mixed_material = false;
+    }
+    placeholder.reset();
+    colliders.clear();
+    user_id = serial = 0;
+    motion = Motion::Dynamic;
+    mass = 0;
+    use_gravity = enabled = true;
+    part_count = 1;
+    kinematic_linear = kinematic_angular = pre_linear = pre_angular = btVector3(0, 0, 0);
+  }
 };
 
 const Part* part_of(const btCollisionObject* o) {
@@ -203,9 +226,9 @@ btVector3 unlocked(AxisLock lock) {
   return {lock.x ? 0.0f : 1.0f, lock.y ? 0.0f : 1.0f, lock.z ? 0.0f : 1.0f};
 }
 
-// Cleans a description, logging what it had to change.
-BodyDesc sanitized(const BodyDesc& in) {
-  BodyDesc d = in;
+// Cleans a description into `d` (whose lists keep their room), logging what it had to change.
+void sanitize(const BodyDesc& in, BodyDesc& d) {
+  d = in;
   std::string problems;
   auto note = [&](const char* what) {
     problems += problems.empty() ? "" : ", ";
@@ -238,8 +261,17 @@ BodyDesc sanitized(const BodyDesc& in) {
   }
   if (!problems.empty())
     debug_log("physics3d: body " + std::to_string(d.user_id) + ": " + problems);
-  return d;
 }
+
+// Bullet's heap: every Bullet allocation (bodies, shapes, tree nodes, collision pairs and their
+// algorithms) comes from the heap pool, so that a steady game reuses Bullet's own blocks. Set
+// before main, ahead of any Bullet object; the pool frees a block it did not hand out with free().
+void* bullet_alloc(std::size_t size) { return heap_pool::allocate(size); }
+void bullet_free(void* block) { heap_pool::release(block); }
+[[maybe_unused]] const bool kBulletOnPool = [] {
+  if (heap_pool::pooled()) btAlignedAllocSetCustom(bullet_alloc, bullet_free);
+  return true;
+}();
 
 }  // namespace
 
@@ -266,6 +298,9 @@ struct PhysicsWorld3D::Impl {
   std::vector<Touch> touching;         // this step's touching pairs (scratch)
   std::vector<PairKey> was_touching;   // sorted: the pairs touching after the last step
   std::unique_ptr<btCompoundShape> retired_shape;
+  // Scratch that keeps its room, so that making a body or switching a collider allocates nothing.
+  BodyDesc clean;
+  std::vector<int> solids, triggers, enabled;
 
   explicit Impl(Vec3 g) : gravity(g) {
     world->getPairCache()->setOverlapFilterCallback(&filter);
@@ -309,7 +344,7 @@ struct PhysicsWorld3D::Impl {
     p.has_enabled = std::any_of(p.colliders.begin(), p.colliders.end(),
                                 [&](int c) { return b.colliders[static_cast<std::size_t>(c)].enabled; });
     if (!p.compound || !p.has_enabled) return;
-    std::vector<int> enabled;
+    enabled.clear();
     for (int c : p.colliders)
       if (b.colliders[static_cast<std::size_t>(c)].enabled) enabled.push_back(c);
     if (enabled == p.child_collider) return;
@@ -318,7 +353,7 @@ struct PhysicsWorld3D::Impl {
       Collider3D& col = b.colliders[static_cast<std::size_t>(c)];
       shape->addChildShape(local_transform(col.desc), col.shape.get());
     }
-    p.child_collider = std::move(enabled);
+    p.child_collider = enabled;
     p.object->setCollisionShape(shape.get());
     // The old compound must outlive the proxy refresh, which frees the algorithms that use it.
     retired_shape = std::move(p.compound_shape);
@@ -335,11 +370,11 @@ struct PhysicsWorld3D::Impl {
     retired_shape.reset();
   }
 
-  void build_part(Body3D& b, Part& p, btCollisionObject* object, bool trigger, std::vector<int> colliders) {
+  void build_part(Body3D& b, Part& p, btCollisionObject* object, bool trigger, const std::vector<int>& colliders) {
     p.body = &b;
     p.object = object;
     p.trigger = trigger;
-    p.colliders = std::move(colliders);
+    p.colliders = colliders;
     for (int c : p.colliders) b.colliders[static_cast<std::size_t>(c)].part = static_cast<int>(&p - b.parts);
     object->setUserPointer(&p);
     p.has_enabled = false;
@@ -373,8 +408,9 @@ struct PhysicsWorld3D::Impl {
   }
 
   BodyId add(const BodyDesc& raw) {
-    BodyDesc d = sanitized(raw);
-    auto body = std::make_unique<Body3D>();
+    sanitize(raw, clean);
+    const BodyDesc& d = clean;
+    std::unique_ptr<Body3D> body = bodies.spare();
     Body3D& b = *body;
     b.user_id = d.user_id;
     b.serial = next_serial++;
@@ -382,7 +418,8 @@ struct PhysicsWorld3D::Impl {
     b.mass = b.motion == Motion::Dynamic ? d.mass : 0.0f;
     b.use_gravity = d.use_gravity;
 
-    std::vector<int> solids, triggers;
+    solids.clear();
+    triggers.clear();
     b.colliders.resize(d.colliders.size());
     for (std::size_t i = 0; i < d.colliders.size(); ++i) {
       b.colliders[i].desc = d.colliders[i];
@@ -575,7 +612,7 @@ bool PhysicsWorld3D::remove_body(BodyId id) {
   if (b->enabled) impl_->leave_world(*b);
   std::uint64_t serial = b->serial;
   impl_->forget_pairs([serial](const PairKey& k) { return k.involves_body(serial); });
-  impl_->bodies.erase(id);
+  impl_->bodies.recycle(id);
   return true;
 }
 
