@@ -48,9 +48,17 @@ constexpr float kRoofAhead = 4.0f;      // the ceiling must go on at least this 
 constexpr int kSwitchSettle = 20;       // frames between switches
 // The drop attack against robots: made for a robot that arrives within this window of seconds;
 // it lasts a little over a second from the landing.
-constexpr float kDropAttackSoonest = 0.3f, kDropAttackLatest = 0.85f;
-constexpr double kDropKillFor = 1.0;
-constexpr float kDropAttackClear = 0.6f;  // and only with nothing else in the way this soon
+// In the air the drop is made at once (the character must move faster than kDropSpeedMin up or
+// down); from the ground it takes a hop first, and the robots shatter from kHopDropTakes on. A
+// drop is made only where some plan keeps the way clear after it.
+constexpr float kDropAttackSoonest = 0.2f, kDropAttackLatest = 1.0f;
+constexpr float kDropKillFor = 1.0f;
+constexpr float kDropSpeedMin = 2.3f;
+constexpr float kDropAttackClear = 0.6f;  // from the ground: nothing else in the way this soon
+constexpr int kDropLatestSteps = 25;  // a rescuing drop is looked for this many physics steps ahead
+constexpr float kHopDropTakes = 0.1f;
+constexpr float kRobotPasses = 0.2f;  // a robot takes about this long to pass the character
+constexpr int kHopDropFrames = 8;  // frames before the next jump after a hop and drop
 
 // The body that carries an object: its own or the nearest ancestor's.
 Rigidbody* body_of(Object& o) {
@@ -89,6 +97,8 @@ struct SimState {
   float end = kHorizon;  // where the check stops
   float y = 0, vy = 0;
   uint32_t hit = 0;      // rings whose hole the character has been through, one bit each
+  bool dropped = false;  // a drop under way: robots shatter until a while after it lands
+  float drop_landed = -1;
 };
 // A check's answer: the time of the trouble (kClear: none) and the step it came at, or the step
 // where the check stopped.
@@ -101,6 +111,7 @@ SimState start_state(const Autopilot::View& v) {
   SimState s;
   s.jumps = v.jumps;
   s.y = v.py, s.vy = v.vy;
+  s.dropped = v.dropping;
   return s;
 }
 
@@ -118,6 +129,7 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
       ++s.next;
       if (s.jumps > 0) --s.jumps, s.vy = v.jump_speed, s.jumped_at = t, s.landed_at = -1;
     }
+    if (!s.dropped && v.drop_at >= 0 && t >= v.drop_at - 1e-4f) s.vy = -v.jump_speed, s.dropped = true;
     s.vy -= v.gravity * kStep;
     s.y += s.vy * kStep;
     const float at = line.at(k);
@@ -133,6 +145,7 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
     }
     if (feet < top + 0.01f && s.vy <= 0) {
       s.y = top + v.half, s.vy = 0;
+      if (s.dropped && s.drop_landed < 0) s.drop_landed = at;
       if (at > s.jumped_at + 0.1f && resets) {
         if (s.jumps < 2 && s.landed_at < 0) s.landed_at = at;
         s.jumps = 2;
@@ -146,7 +159,12 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
       if (r.y0 < y1 && r.y1 > y0) s.hit |= 1u << r.index;
     for (const PlanTimeline::Hazard& h : line.hazards(k)) {
       if (h.ring >= 0 && h.ring < 16 && (s.hit >> h.ring & 1u)) continue;
-      if (h.robot && at < immune_for) continue;
+      if (h.robot && ((at >= v.immune_from && at < immune_for) ||
+                      (s.dropped && (s.drop_landed < 0 || at < s.drop_landed + kDropKillFor)))) {
+        // It shatters on the character, but its push still stops a rise under way.
+        if (s.vy > 0 && h.y0 < y1 && h.y1 - kRobotHop > y0) s.vy = 0;
+        continue;
+      }
       if (h.y0 < y1 && h.y1 > y0) return {at, k};
     }
     if (line.behind(k) & ~s.hit) return {at, k};
@@ -237,6 +255,7 @@ void Autopilot::before_frame() {
   }
   ++since_press_;
   ++since_switch_;
+  ++since_drop_;
 
   View& view = view_;
   if (!look(view)) return;
@@ -255,7 +274,12 @@ void Autopilot::before_frame() {
   if (trace_ && jumps_left_ <= 0)
     *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
   // A jump shows only from the physics step after the press: plan again once it is under way.
-  if (jumps_left_ <= 0 || since_press_ < 4) return;
+  if (jumps_left_ <= 0 || since_press_ < 4) {
+    // Out of jumps with trouble coming: a drop may still see robots off.
+    if (jumps_left_ <= 0 && since_press_ >= 4 && trouble(line, view, nullptr, 0, true, view.immune_for) <= kDecideWithin)
+      drop_rescue(view);
+    return;
+  }
   Search search{line, view, kPlanBudget, {}, {}};
   search.idle = simulate(line, view, nullptr, 0, true, view.immune_for, 0, start_state(view), search.records[0]);
   const float idle_trouble = search.idle.at;
@@ -279,6 +303,7 @@ void Autopilot::before_frame() {
   };
   int plan = -1;
   for (int extra = 0; extra <= kExtraJumps && plan < 0; ++extra) plan = window(extra);
+  if (plan < 0 && drop_rescue(view)) return;
   if (plan < 0) {
     // Nothing is clear: put the trouble off as long as possible.
     float best = idle_trouble;
@@ -371,35 +396,119 @@ bool Autopilot::steer_gravity(const View& v) {
 
 bool Autopilot::drop_attack(View& v) {
   const double now = driver_.engine().time().game_time;
+  v.dropping = false;
+  v.drop_at = -1;
+  v.immune_from = 0;
   if (drop_phase_ == 1) {
     // The hop is under way: drop as soon as the character moves fast enough for it.
     if (v.vy > 2.5f) {
-      driver_.input().queue_button("Drop", true);
-      drop_release_pending_ = true;
-      drop_phase_ = 2;
+      press_drop();
     } else if (since_press_ > 20) {
       drop_phase_ = 0;  // the hop never came
     }
     return true;
   }
   if (drop_phase_ == 2) {
-    if (!standing(v)) return true;
-    immune_until_ = now + kDropKillFor;
-    drop_phase_ = 0;
+    // Falling: robots shatter on the character until a moment after it lands.
+    bool resets = false;
+    if (standing(v, &resets)) {
+      immune_until_ = now + kDropKillFor;
+      drop_phase_ = 0;
+      if (resets) jumps_left_ = 2;
+    } else if (since_drop_ <= 2 && v.vy > -0.9f * v.jump_speed) {
+      v.drop_at = 0;  // pressed, not shown yet: the next physics step makes it
+    } else {
+      v.dropping = true;
+    }
   }
   v.immune_for = static_cast<float>(std::max(0.0, immune_until_ - now));
-  if (jumps_left_ < 2 || since_press_ < 8 || !standing(v)) return false;
+  if (drop_phase_ != 0 || reversed_) return false;
   // The first robot to reach the character, and when.
   float first = kClear;
   const float x0 = v.px - v.half;
   for (const Box& h : v.hazards)
     if (h.robot && h.vx < 0 && h.x1 > x0) first = std::min(first, std::max(0.0f, (h.x0 - (v.px + v.half)) / -h.vx));
-  if (first < kDropAttackSoonest || first > kDropAttackLatest || first < v.immune_for) return false;
-  // Only where standing still would be safe but for the robots (the hop is a short one).
-  if (trouble(*timeline_, v, nullptr, 0, true, kClear) < kDropAttackClear) return false;
-  press_jump();
-  drop_phase_ = 1;
+  if (first > kDropAttackLatest || first + kRobotPasses < v.immune_for) return false;
+  const bool on_ground = standing(v);
+  View d = v;
+  if (on_ground) {
+    // A hop and a drop at once: robots shatter from the drop on, for a while after the landing.
+    if (jumps_left_ <= 0 || since_press_ < 8 || first < kDropAttackSoonest) return false;
+    // Only with nothing but robots in the way for a while (the hop is a short one).
+    if (trouble(*timeline_, v, nullptr, 0, true, kClear) < kDropAttackClear) return false;
+    d.immune_from = kHopDropTakes;
+    d.immune_for = kHopDropTakes + static_cast<float>(kDropKillFor);
+  } else {
+    // In the air, moving fast enough to drop: the drop sends the character straight down.
+    if (v.vy >= -kDropSpeedMin) return false;  // on the way down only: a rising jump was made for a reason
+    // Made by this frame's handlers: it shows from the first physics step after them, the
+    // second of the look-ahead's steps when a step runs before them this frame, else the first.
+    const float behind = driver_.engine().time().step_progress * kStep;
+    d.drop_at = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
+  }
+  if (!clear_plan(d, on_ground ? kHopDropFrames : 0)) return false;
+  if (trace_)
+    *trace_ << "t=" << now << " drop attack " << (on_ground ? "from the ground" : "in the air") << " robot in " << first << '\n';
+  if (on_ground) {
+    press_jump();
+    drop_phase_ = 1;
+  } else {
+    press_drop();
+  }
   return true;
+}
+
+bool Autopilot::drop_rescue(const View& v) {
+  if (drop_phase_ != 0 || reversed_) return false;
+  bool robots = false;
+  for (const Box& h : v.hazards) robots = robots || h.robot;
+  if (!robots) return false;
+  if (standing(v)) {
+    if (jumps_left_ <= 0 || since_press_ < 8) return false;
+    View d = v;
+    d.immune_from = kHopDropTakes;
+    d.immune_for = kHopDropTakes + static_cast<float>(kDropKillFor);
+    if (!clear_plan(d, kHopDropFrames)) return false;
+    if (trace_) *trace_ << "t=" << driver_.engine().time().game_time << " drop rescue from the ground\n";
+    press_jump();
+    drop_phase_ = 1;
+    return true;
+  }
+  // In the air: a drop now, or once the character falls fast enough, or a little later.
+  const float behind = driver_.engine().time().step_progress * kStep;
+  const float first_step = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
+  for (int j = 0; j < kDropLatestSteps; ++j) {
+    const float at = first_step + kStep * static_cast<float>(j);
+    if (v.vy - v.gravity * at >= -kDropSpeedMin) continue;
+    View d = v;
+    d.drop_at = at;
+    if (clear_plan(d, static_cast<int>(std::ceil(at / v.frame)))) {
+      if (trace_) *trace_ << "t=" << driver_.engine().time().game_time << " drop rescue in " << at << '\n';
+      if (j == 0) press_drop();
+      return true;  // later: the character waits for it
+    }
+  }
+  return false;
+}
+
+void Autopilot::press_drop() {
+  driver_.input().queue_button("Drop", true);
+  drop_release_pending_ = true;
+  drop_phase_ = 2;
+  since_drop_ = 0;
+}
+
+bool Autopilot::clear_plan(const View& v, int earliest) {
+  Search search{*timeline_, v, kPlanBudget, {}, {}};
+  search.idle = simulate(*timeline_, v, nullptr, 0, true, v.immune_for, 0, start_state(v), search.records[0]);
+  if (search.idle.at >= kClear) return true;
+  for (int extra = 0; extra <= kExtraJumps; ++extra)
+    for (int f = earliest; f <= kLatestJump; ++f) {
+      float at[3] = {jump_time(v, f)};
+      if (search.clear_with(at, 1, extra, search.idle)) return true;
+      if (search.budget <= 0) return false;
+    }
+  return false;
 }
 
 void Autopilot::press_gravity() {

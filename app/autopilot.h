@@ -76,7 +76,10 @@ class Autopilot {
     std::vector<Box> hazards;      ///< what must not be touched
     std::vector<int> hazard_ring;  ///< per hazard: the ring whose hole makes it harmless, or -1
     std::vector<Box> rings;        ///< holes that must be flown through
-    float immune_for = 0;          ///< seconds from now during which robots shatter on touch
+    float immune_from = 0;         ///< robots shatter on touch from this many seconds from now
+    float immune_for = 0;          ///< ... up to this many
+    bool dropping = false;         ///< a drop is under way: robots shatter until a second after it lands
+    float drop_at = -1;            ///< a drop starts this many seconds from now (negative: none)
   };
   /// Seconds until the plan "first jump after `first` frames, second `second` frames after it"
   /// (negative: no such jump) meets trouble, or a large number when it stays clear. Unless
@@ -106,6 +109,13 @@ class Autopilot {
   /// Meets a robot with the drop attack: a hop, a drop at once, and robots shatter on the
   /// character for a second after it lands. True while the hop and drop own the character.
   bool drop_attack(View& view);
+  /// With no clear plan and robots near: a drop (now, or the character waits for a later one)
+  /// that keeps the way clear. True when it acted or waits.
+  bool drop_rescue(const View& view);
+  void press_drop();
+  /// True when some plan of at most three jumps, the first `earliest` frames from now or later
+  /// (or none), keeps the way clear for the whole horizon.
+  bool clear_plan(const View& view, int earliest);
 
   Driver& driver_;
   bool enabled_ = false;
@@ -117,6 +127,7 @@ class Autopilot {
   int since_switch_ = 1000;    // frames since the last gravity switch
   int switches_pressed_ = 0;
   int drop_phase_ = 0;         // 1: hopped, the drop comes next; 2: dropping
+  int since_drop_ = 1000;      // frames since the last drop press
   bool drop_release_pending_ = false;
   double immune_until_ = -1;   // game time until which the drop attack lasts
   // Walls under a ceiling ahead (the gravity switch passes them) and ceilings overhead.
