@@ -100,30 +100,55 @@ std::shared_ptr<AudioClip> crash_hit(std::string_view name) {
   return finish(name, std::move(b), 0.7f);
 }
 
-// A short fanfare: C major climbing (C5 E5 G5 C6), then the chord held with vibrato.
+// The level-complete fanfare. It plays in the same frame as the impact and the whoosh, so it is
+// made to be the one heard: it waits 90 ms for the impact's transient and thump to pass, climbs
+// G5 C6 E6 in a register above the impact's body (fundamentals 0.8 to 2.1 kHz, bright pulse
+// harmonics above), then holds the C major chord with a C7 sparkle, with vibrato, to 1.5 s.
 std::shared_ptr<AudioClip> mission_complete(std::string_view name) {
-  Buf b = buffer(1.35);
+  Buf b = buffer(1.5);
   Noise noise(5);
-  const float notes[4] = {72, 76, 79, 84};
-  constexpr double kStep = 0.095;
-  for (int k = 0; k < 4; ++k) {
-    const size_t start = static_cast<size_t>(frames_of(kStep * k));
-    const bool last = k == 3;
-    const double hold = last ? 1.0 : 0.75;  // every note rings under the next
-    const float hz = midi_hz(notes[k]);
-    Osc sq, tri;
-    Envelope env(Adsr{0.004f, 0.25f, last ? 0.55f : 0.35f, 0.25f});
-    const size_t gate = static_cast<size_t>(frames_of(hold - kStep * k));
+  constexpr double kLead = 0.09, kStep = 0.075;
+  struct Note {
+    float midi;
+    double start;  // seconds
+    double hold;   // seconds until the release
+    float level;
+  };
+  const double chord = kLead + 3 * kStep;
+  const Note notes[] = {{79, kLead, 0.2, 0.8f},
+                        {84, kLead + kStep, 0.2, 0.8f},
+                        {88, kLead + 2 * kStep, 0.2, 0.8f},
+                        {84, chord, 0.85, 0.75f},
+                        {88, chord, 0.85, 0.6f},
+                        {91, chord, 0.85, 0.6f},
+                        {96, chord + 0.02, 0.5, 0.25f}};
+  for (const Note& note : notes) {
+    const size_t start = static_cast<size_t>(frames_of(note.start));
+    const size_t gate = static_cast<size_t>(frames_of(note.hold));
+    const float hz = midi_hz(note.midi);
+    Osc pulse, octave, bell;
+    Envelope env(Adsr{0.004f, 0.18f, 0.5f, 0.3f});
+    Decay ping(0.04f);
     for (size_t i = start; i < b.size(); ++i) {
       const size_t t = i - start;
       if (t == gate) env.release();
-      const float vib = 1.0f + (t > 8000 ? 0.004f * sine01(std::fmod(seconds_at(t) * 6.0f, 1.0f)) : 0.0f);
-      sq.set_hz(hz * vib);
-      tri.set_hz(hz * 2.0f * vib);
-      b[i] += env.next() * (0.3f * sq.next(Wave::Square, 0.25f, noise) + 0.25f * tri.next(Wave::Triangle, 0.5f, noise));
+      if (t % 32 == 0) {
+        const float vib = 1.0f + (t > 9000 ? 0.005f * sine01(std::fmod(seconds_at(t) * 6.0f, 1.0f)) : 0.0f);
+        pulse.set_hz(hz * vib);
+        octave.set_hz(hz * 2.0f * vib);
+        bell.set_hz(hz * 3.0f);
+      }
+      b[i] += note.level * env.next() *
+              (0.3f * pulse.next(Wave::Square, 0.25f, noise) + 0.2f * octave.next(Wave::Sine, 0.5f, noise) +
+               0.25f * ping.next() * bell.next(Wave::Sine, 0.5f, noise));
       if (env.done()) break;
     }
   }
+  // A little drive: the chord's peaks give way, so it stands out at the same peak level.
+  float top = 0.0f;
+  for (float v : b) top = std::max(top, std::fabs(v));
+  if (top > 0.0f)
+    for (float& v : b) v = saturate(2.0f * v / top);
   return finish(name, std::move(b));
 }
 

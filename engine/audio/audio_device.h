@@ -47,12 +47,19 @@ class AudioDevice {
   /// Looping applies at once, also to a clip already playing.
   virtual void set_loop(SourceId id, bool loop) = 0;
   virtual bool loop(SourceId id) const = 0;
-  /// Playback speed (1 = as recorded); applies to the clip and the one-shots of the source.
+  /// Playback speed (1 = as recorded) of the source's own clip, at once. A one-shot plays at the
+  /// pitch the source has when it starts and keeps it, so a song wound down or slowed does not
+  /// drag the sounds already playing over it.
   virtual void set_pitch(SourceId id, float pitch) = 0;
   virtual float pitch(SourceId id) const = 0;
-  /// Gain of the source (1 = as recorded); applies to the clip and the one-shots of the source.
+  /// Gain (1 = as recorded) of the source's own clip, at once; a one-shot keeps the volume the
+  /// source has when it starts, as with the pitch.
   virtual void set_volume(SourceId id, float volume) = 0;
   virtual float volume(SourceId id) const = 0;
+  /// Holds the source's clip and every one-shot over it where they are (they still count as
+  /// playing) until released; pitch() reads as set throughout. New one-shots start held.
+  virtual void set_held(SourceId id, bool held) = 0;
+  virtual bool held(SourceId id) const = 0;
 
   /// Plays the source's clip from the start (restarts it when already playing). No clip: nothing.
   virtual void play(SourceId id) = 0;
@@ -64,8 +71,9 @@ class AudioDevice {
   /// Seconds into the source's clip (clip time: advances at the pitch), 0 when stopped.
   virtual double playback_time(SourceId id) const = 0;
 
-  /// Plays `clip` once over the source at volume() * volume_scale and the source's pitch. Later
-  /// set_clip calls do not touch it; several may play at once (see kMaxOneShotVoices).
+  /// Plays `clip` once over the source at volume() * volume_scale and the source's pitch, both
+  /// as they are now. Later set_clip, set_pitch and set_volume calls do not touch it; hold, stop
+  /// and destroy do. Several may play at once (see kMaxOneShotVoices).
   virtual void play_one_shot(SourceId id, ClipPtr clip, float volume_scale = 1.0f) = 0;
 
   /// Moves a playing clip to `seconds` into it (clamped to the clip); a stopped source ignores it.

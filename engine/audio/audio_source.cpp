@@ -25,7 +25,7 @@ void AudioSource::set_loop(bool loop) {
 
 void AudioSource::set_pitch(float pitch) {
   pitch_ = pitch;
-  if (live()) device_->set_pitch(source_, held_ ? 0.0f : pitch_);
+  if (live()) device_->set_pitch(source_, pitch_);
 }
 
 void AudioSource::set_volume(float volume) {
@@ -35,7 +35,7 @@ void AudioSource::set_volume(float volume) {
 
 void AudioSource::set_held(bool held) {
   held_ = held;
-  if (live()) device_->set_pitch(source_, held_ ? 0.0f : pitch_);
+  if (live()) device_->set_held(source_, held_);
 }
 
 void AudioSource::seek(float seconds) {
@@ -66,7 +66,8 @@ void AudioSource::on_attach() {
   device_ = &system->device();
   source_ = device_->create_source();
   device_->set_loop(source_, loop_);
-  device_->set_pitch(source_, held_ ? 0.0f : pitch_);
+  device_->set_pitch(source_, pitch_);
+  device_->set_held(source_, held_);
   device_->set_volume(source_, volume_);
   device_->set_clip(source_, clip_);
 }

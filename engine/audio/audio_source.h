@@ -25,10 +25,12 @@ class AudioSource final : public ComponentOf<AudioSource> {
   void set_clip(ClipPtr clip);
   bool loop() const { return loop_; }
   void set_loop(bool loop);
-  /// Playback speed: 1 as recorded; 0 or below holds the clip where it is.
+  /// Playback speed of the clip: 1 as recorded; 0 or below holds the clip where it is. One-shots
+  /// already playing keep the pitch they started at.
   float pitch() const { return pitch_; }
   void set_pitch(float pitch);
-  /// Gain, 1 as recorded; what is played is clamped to 0..1.
+  /// Gain of the clip, 1 as recorded; what is played is clamped to 0..1. One-shots already
+  /// playing keep the volume they started at.
   float volume() const { return volume_; }
   void set_volume(float volume);
   /// When true the clip starts each time the source becomes active and enabled (at scene load,
@@ -51,8 +53,9 @@ class AudioSource final : public ComponentOf<AudioSource> {
   bool is_playing() const;
   /// Seconds into the clip (clip time, advancing at the pitch); 0 when stopped.
   float time() const;
-  /// Plays `clip` once over the source at volume() * volume_scale and the source's pitch;
-  /// several may sound at once. A null clip does nothing.
+  /// Plays `clip` once over the source at volume() * volume_scale and the source's pitch as they
+  /// are now (later changes leave it be; hold and stop reach it); several may sound at once. A
+  /// null clip does nothing.
   void play_one_shot(ClipPtr clip, float volume_scale = 1.0f);
 
   /// The device source while attached to an engine with an AudioSystem, else kNoSource.

@@ -95,6 +95,15 @@ float NullDevice::volume(SourceId id) const {
   return s ? s->volume : 1.0f;
 }
 
+void NullDevice::set_held(SourceId id, bool held) {
+  if (Source* s = find(id)) s->held = held;
+}
+
+bool NullDevice::held(SourceId id) const {
+  const Source* s = find(id);
+  return s && s->held;
+}
+
 void NullDevice::play(SourceId id) {
   Source* s = find(id);
   if (!s || !s->clip) return;
@@ -127,7 +136,7 @@ void NullDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
   if (!s || !c || !c->valid()) return;
   if (static_cast<int>(voices_.size()) >= kMaxOneShotVoices) voices_.erase(voices_.begin());
   remember(plays_, plays_dropped_, {id, c->name, s->volume, volume_scale, s->pitch, false, true, time_});
-  voices_.push_back({id, std::move(c), 0.0});
+  voices_.push_back({id, std::move(c), s->pitch, 0.0});
 }
 
 void NullDevice::seek(SourceId id, double seconds) {
@@ -156,7 +165,7 @@ void NullDevice::update(double real_dt) {
   if (!(real_dt > 0.0) || !std::isfinite(real_dt)) return;
   time_ += real_dt;
   for (auto& [id, s] : sources_) {
-    if (!s.playing) continue;
+    if (!s.playing || s.held) continue;
     s.position += real_dt * played_pitch(s.pitch);
     const double len = s.clip->length();
     if (s.position < len) continue;
@@ -169,7 +178,8 @@ void NullDevice::update(double real_dt) {
   }
   std::erase_if(voices_, [&](Voice& v) {
     const Source* owner = find(v.owner);
-    v.position += real_dt * (owner ? played_pitch(owner->pitch) : 1.0f);
+    if (owner && owner->held) return false;
+    v.position += real_dt * played_pitch(v.pitch);
     return v.position >= v.clip->length();
   });
 }

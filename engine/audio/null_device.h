@@ -52,6 +52,8 @@ class NullDevice final : public AudioDevice {
   float pitch(SourceId id) const override;
   void set_volume(SourceId id, float volume) override;
   float volume(SourceId id) const override;
+  void set_held(SourceId id, bool held) override;
+  bool held(SourceId id) const override;
   void play(SourceId id) override;
   void stop(SourceId id) override;
   bool is_playing(SourceId id) const override;
@@ -91,11 +93,13 @@ class NullDevice final : public AudioDevice {
     float pitch = 1.0f;
     float volume = 1.0f;
     bool playing = false;
+    bool held = false;
     double position = 0.0;  // clip seconds
   };
   struct Voice {
     SourceId owner = kNoSource;
     ClipPtr clip;
+    float pitch = 1.0f;  // the source's when it started
     double position = 0.0;
   };
 

@@ -52,13 +52,17 @@ struct OpenALDevice::Impl {
     float volume = 1.0f;
     ALuint al = 0;        // 0: OpenAL had no source left; this one stays silent
     bool playing = false; // the clip was started and has not been seen to end
-    bool frozen = false;  // held at pitch 0: paused (or rewound) until the pitch rises again
+    bool frozen = false;  // at pitch 0 or held: paused (or rewound) until it may go on
+    bool held = false;
+    float played() const { return held ? 0.0f : pitch; }  // the pitch the clip plays at
   };
   struct Voice {
     ALuint al = 0;
     SourceId owner = kNoSource;  // kNoSource: free
     ClipPtr clip;
     float scale = 1.0f;
+    float pitch = 1.0f;   // the owner's pitch and volume when it started: it keeps them
+    float volume = 1.0f;
     uint64_t serial = 0;  // start order, to find the oldest
     bool frozen = false;
   };
@@ -150,6 +154,17 @@ struct OpenALDevice::Impl {
     return source_state(al) == AL_PAUSED;
   }
 
+  // Plays the source's own clip at its pitch, or holds it.
+  void apply_pitch(Source& s) {
+    if (s.al == 0) return;
+    refresh(s);
+    if (s.playing) {
+      s.frozen = repitch(s.al, s.played(), s.frozen);
+    } else if (played_pitch(s.played()) > 0.0f) {
+      alSourcef(s.al, AL_PITCH, played_pitch(s.played()));
+    }
+  }
+
   void release(Voice& v) {
     alSourceStop(v.al);
     alSourcei(v.al, AL_BUFFER, 0);
@@ -180,7 +195,7 @@ struct OpenALDevice::Impl {
       alGenSources(1, &al);
       if (alGetError() == AL_NO_ERROR) {
         alSourcei(al, AL_SOURCE_RELATIVE, AL_TRUE);
-        voices.push_back(Voice{al, kNoSource, nullptr, 1.0f, 0, false});
+        voices.push_back(Voice{al, kNoSource, nullptr, 1.0f, 1.0f, 1.0f, 0, false});
         return &voices.back();
       }
     }
@@ -304,17 +319,7 @@ void OpenALDevice::set_pitch(SourceId id, float p) {
   Impl::Source* s = impl_->find(id);
   if (!s) return;
   s->pitch = p;
-  if (s->al != 0) {
-    impl_->refresh(*s);
-    if (s->playing) {
-      s->frozen = Impl::repitch(s->al, p, s->frozen);
-    } else if (played_pitch(p) > 0.0f) {
-      alSourcef(s->al, AL_PITCH, played_pitch(p));
-    }
-  }
-  impl_->reclaim_finished_voices();
-  for (Impl::Voice& v : impl_->voices)
-    if (v.owner == id) v.frozen = Impl::repitch(v.al, p, v.frozen);
+  impl_->apply_pitch(*s);
 }
 
 float OpenALDevice::pitch(SourceId id) const {
@@ -328,13 +333,27 @@ void OpenALDevice::set_volume(SourceId id, float v) {
   if (!s) return;
   s->volume = v;
   if (s->al != 0) alSourcef(s->al, AL_GAIN, played_gain(v) * impl_->music_mix);
-  for (Impl::Voice& voice : impl_->voices)
-    if (voice.owner == id) alSourcef(voice.al, AL_GAIN, one_shot_gain(v, voice.scale) * impl_->effects_mix);
 }
 
 float OpenALDevice::volume(SourceId id) const {
   const Impl::Source* s = impl_->find(id);
   return s ? s->volume : 1.0f;
+}
+
+void OpenALDevice::set_held(SourceId id, bool held) {
+  impl_->current();
+  Impl::Source* s = impl_->find(id);
+  if (!s || s->held == held) return;
+  s->held = held;
+  impl_->apply_pitch(*s);
+  impl_->reclaim_finished_voices();
+  for (Impl::Voice& v : impl_->voices)
+    if (v.owner == id) v.frozen = Impl::repitch(v.al, held ? 0.0f : v.pitch, v.frozen);
+}
+
+bool OpenALDevice::held(SourceId id) const {
+  const Impl::Source* s = impl_->find(id);
+  return s && s->held;
 }
 
 void OpenALDevice::play(SourceId id) {
@@ -350,7 +369,7 @@ void OpenALDevice::play(SourceId id) {
   alSourcei(s->al, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcei(s->al, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
   alSourcef(s->al, AL_GAIN, played_gain(s->volume) * impl_->music_mix);
-  s->frozen = Impl::start(s->al, s->pitch);
+  s->frozen = Impl::start(s->al, s->played());
   s->playing = true;
 }
 
@@ -398,8 +417,10 @@ void OpenALDevice::play_one_shot(SourceId id, ClipPtr c, float volume_scale) {
   v->owner = id;
   v->clip = std::move(c);
   v->scale = volume_scale;
+  v->pitch = s->pitch;
+  v->volume = s->volume;
   v->serial = impl_->next_serial++;
-  v->frozen = Impl::start(v->al, s->pitch);
+  v->frozen = Impl::start(v->al, s->held ? 0.0f : v->pitch);
 }
 
 void OpenALDevice::set_muted(bool m) {
@@ -417,9 +438,7 @@ void OpenALDevice::set_mix(float music, float effects) {
   for (auto& [id, s] : impl_->sources)
     if (s.al != 0) alSourcef(s.al, AL_GAIN, played_gain(s.volume) * impl_->music_mix);
   for (Impl::Voice& v : impl_->voices)
-    if (v.owner != kNoSource)
-      if (const Impl::Source* s = impl_->find(v.owner))
-        alSourcef(v.al, AL_GAIN, one_shot_gain(s->volume, v.scale) * impl_->effects_mix);
+    if (v.owner != kNoSource) alSourcef(v.al, AL_GAIN, one_shot_gain(v.volume, v.scale) * impl_->effects_mix);
 }
 
 float OpenALDevice::music_mix() const { return impl_->music_mix; }

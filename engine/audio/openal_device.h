@@ -34,6 +34,8 @@ class OpenALDevice final : public AudioDevice {
   float pitch(SourceId id) const override;
   void set_volume(SourceId id, float volume) override;
   float volume(SourceId id) const override;
+  void set_held(SourceId id, bool held) override;
+  bool held(SourceId id) const override;
   void play(SourceId id) override;
   void stop(SourceId id) override;
   bool is_playing(SourceId id) const override;

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/ad_mob.h"
+#include "game/player/finish_mix.h"
 #include "game/player/mobile_control_input.h"
 #include "game/player/player_power.h"
 #include "game/player/scene_assets.h"
@@ -337,14 +338,14 @@ void PlayerMovement::complete_level() {
     if (plus_one(level) >= store.get_int(keys::LvlUnlocked)) store.set_int(keys::LvlUnlocked, plus_one(level));
     store.set_int(keys::RestartNext, 1);
   }
-  play_once(*this, "Crash Hit");
+  play_once(*this, "Crash Hit", kFinishImpactVolume);
 
   Object& panel = require(require(find("GUI Settings")).child("Retry Panel"));
   panel.set_active(true);
   Object& button = require(panel.child("Retry Button"));
   require(require(button.child("Txt1")).get<Text>()).set_text(practice ? "Retry" : "Next");
   require(require(panel.child("Title")).get<Text>()).set_text("Level Complete");
-  play_once(*this, "BoostSFx");
+  play_once(*this, "BoostSFx", kFinishWhooshVolume);
   play_once(*this, "MissionComplete");
 
   make_copy(scene(), "CrashParticles", object().position(), object().rotation());

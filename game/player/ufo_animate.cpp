@@ -11,6 +11,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "game/player/finish_mix.h"
 #include "game/player/scene_assets.h"
 #include "game/run/settings.h"
 #include "game/run/settings_keys.h"
@@ -91,12 +92,12 @@ void UfoAnimate::complete_level() {
   if (level + 1 >= store.get_int(keys::LvlUnlocked)) store.set_int(keys::LvlUnlocked, level + 1);
   store.set_int(keys::RestartNext, 1);
   Object& camera = require(find("Main Camera"));
-  play_once_on(camera, "Crash Hit");
+  play_once_on(camera, "Crash Hit", kFinishImpactVolume);
   Object& panel = require(require(find("GUI Settings")).child("Retry Panel"));
   panel.set_active(true);
   require(require(require(panel.child("Retry Button")).child("Txt1")).get<Text>()).set_text("Next");
   require(require(panel.child("Title")).get<Text>()).set_text("Level Complete");
-  play_once_on(camera, "BoostSFx");
+  play_once_on(camera, "BoostSFx", kFinishWhooshVolume);
   play_once_on(camera, "MissionComplete");
   make_copy(scene(), "CrashParticles", object().position(), object().rotation());
   scene().destroy(object());

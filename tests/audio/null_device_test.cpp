@@ -70,6 +70,40 @@ TEST(NullDevice, ClipEndsAfterItsLengthAtItsPitchAndPitchZeroHoldsIt) {
   }
 }
 
+TEST(NullDevice, OneShotsKeepTheirStartPitchAndWaitWhileTheirSourceIsHeld) {
+  NullDevice d;
+  const SourceId s = d.create_source();
+  auto run = [&](double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.05) d.update(0.05);
+  };
+  d.set_clip(s, tone("song", 10.0f));
+  d.play(s);
+  d.play_one_shot(s, tone("jingle", 1.0f));
+  d.set_pitch(s, 0.0f);  // the song wound down under it
+  d.set_volume(s, 0.0f);
+  run(0.9);
+  EXPECT_EQ(d.one_shots_playing(s), 1);
+  run(0.2);
+  EXPECT_EQ(d.one_shots_playing(s), 0);  // ended at its own pitch
+  EXPECT_TRUE(d.is_playing(s));          // the song frozen, still playing
+
+  // Held: a playing one-shot and one started under the hold both wait, the clip too.
+  d.set_pitch(s, 1.0f);
+  d.play_one_shot(s, tone("a", 0.5f));
+  d.set_held(s, true);
+  d.play_one_shot(s, tone("b", 0.5f));
+  const double at = d.playback_time(s);
+  run(5.0);
+  EXPECT_TRUE(d.held(s));
+  EXPECT_EQ(d.one_shots_playing(s), 2);
+  EXPECT_EQ(d.playback_time(s), at);
+  EXPECT_FLOAT_EQ(d.pitch(s), 1.0f);
+  d.set_held(s, false);
+  run(0.6);
+  EXPECT_EQ(d.one_shots_playing(s), 0);
+  EXPECT_GT(d.playback_time(s), at);
+}
+
 TEST(NullDevice, OneShotPoolIsBoundedAndUnknownSourcesAreIgnored) {
   NullDevice d;
   const SourceId s = d.create_source();

@@ -54,6 +54,33 @@ TEST(OpenALDevice, PlaysEndsFreezesAtPitchZeroAndBoundsOneShots) {
   EXPECT_FALSE(d->is_playing(999));
 }
 
+TEST(OpenALDevice, OneShotsKeepTheirStartPitchAndWaitWhileTheirSourceIsHeld) {
+  auto d = open_null_output();
+  if (!d) GTEST_SKIP() << "OpenAL Soft's null driver is not available";
+  const SourceId s = d->create_source();
+  d->set_clip(s, tone("song", 5.0f));
+  d->play(s);
+  d->play_one_shot(s, tone("jingle", 0.15f));
+  d->set_pitch(s, 0.0f);  // the song wound down: the jingle plays on to its end
+  d->set_volume(s, 0.0f);
+  wait_ms(400);
+  d->update(0.4);
+  EXPECT_EQ(d->one_shots_playing(), 0);
+  EXPECT_TRUE(d->is_playing(s));
+
+  d->set_pitch(s, 1.0f);
+  d->play_one_shot(s, tone("a", 0.15f));
+  d->set_held(s, true);
+  d->play_one_shot(s, tone("b", 0.15f));
+  wait_ms(400);
+  d->update(0.4);
+  EXPECT_EQ(d->one_shots_playing(), 2);  // both wait under the hold
+  d->set_held(s, false);
+  wait_ms(400);
+  d->update(0.4);
+  EXPECT_EQ(d->one_shots_playing(), 0);
+}
+
 TEST(OpenALDevice, FreesABufferOnceNothingHoldsItsClip) {
   auto d = open_null_output();
   if (!d) GTEST_SKIP() << "OpenAL Soft's null driver is not available";
