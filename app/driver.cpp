@@ -134,6 +134,7 @@ bool Driver::frame() {
     t.frame_ms = (end - start) * 1e3;
     t.cpu_ms = (thread_cpu_seconds() - cpu_start) * 1e3;
     t.interval_ms = last_start_ < 0 ? 0 : (start - last_start_) * 1e3;
+    t.draws = rs ? rs->renderer().stats().draw_calls : 0;
     last_start_ = start;
     log_->add(t);
   }

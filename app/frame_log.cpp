@@ -12,7 +12,7 @@ std::unique_ptr<FrameLog> FrameLog::open(const std::string& path, std::string& e
     error = "cannot write the frame log \"" + path + "\"";
     return nullptr;
   }
-  std::fputs("frame rules engine_ms build_ms render_ms frame_ms cpu_ms interval_ms\n", f);
+  std::fputs("frame rules engine_ms build_ms render_ms frame_ms cpu_ms interval_ms draws\n", f);
   return std::unique_ptr<FrameLog>(new FrameLog(f, path));
 }
 
@@ -22,8 +22,8 @@ FrameLog::~FrameLog() {
 
 void FrameLog::add(const FrameTimes& t) {
   if (!file_) return;
-  if (std::fprintf(file_, "%ld %d %.4f %.4f %.4f %.4f %.4f %.4f\n", t.frame, t.rules ? 1 : 0, t.engine_ms,
-                   t.build_ms, t.render_ms, t.frame_ms, t.cpu_ms, t.interval_ms) < 0) {
+  if (std::fprintf(file_, "%ld %d %.4f %.4f %.4f %.4f %.4f %.4f %d\n", t.frame, t.rules ? 1 : 0, t.engine_ms,
+                   t.build_ms, t.render_ms, t.frame_ms, t.cpu_ms, t.interval_ms, t.draws) < 0) {
     debug_log("frame log: cannot write \"" + path_ + "\"; no more frames are logged");
     std::fclose(file_);
     file_ = nullptr;

@@ -17,6 +17,7 @@ struct FrameTimes {
   double frame_ms = 0;   ///< the whole frame's work, without waiting for the next one
   double cpu_ms = 0;     ///< CPU time the main thread spent on the frame's work
   double interval_ms = 0;  ///< since the previous frame began
+  int draws = 0;           ///< GL draw calls of the frame (0 headless)
 };
 
 class FrameLog {

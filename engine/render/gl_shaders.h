@@ -148,6 +148,17 @@ void main() {
 }
 )";
 
+/// The same triangle on the far plane: drawn after the opaque meshes with the depth test, the
+/// background shades only the pixels that nothing opaque covers.
+inline constexpr const char* kFarPlaneVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 inline constexpr const char* kBackgroundFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;

@@ -145,6 +145,12 @@ struct GlesRenderer::Impl {
   gl::Target scene, output;
   gl::Target bloom[3][2];
   bool output_ok = false;
+  // The window's own framebuffer has a depth buffer: frames are drawn straight into it, with no
+  // copy at the end. Else (and while offscreen) into `output`, copied to the window by end_frame.
+  bool window_has_depth = false;
+  bool offscreen = false;
+  bool frame_in_output = false;   // where the frame being drawn goes
+  bool last_in_output = false;    // where the last completed frame went
   int width = 0, height = 0;
   bool in_frame = false;
   bool has_frame = false;
@@ -205,7 +211,7 @@ struct GlesRenderer::Impl {
     const Build builds[] = {
         {&mesh_prog, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh"},
         {&dyn_prog, gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "sprite"},
-        {&background_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBackgroundFragment, "background"},
+        {&background_prog, gl_shaders::kFarPlaneVertex, gl_shaders::kBackgroundFragment, "background"},
         {&bright_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBrightFragment, "bright pass"},
         {&blur_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBlurFragment, "blur"},
         {&composite_prog, gl_shaders::kFullscreenVertex, gl_shaders::kCompositeFragment, "composite"},
@@ -254,6 +260,13 @@ struct GlesRenderer::Impl {
     gl::destroy_target(probe);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth_bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    window_has_depth = depth_bits >= 16;
+    if (!window_has_depth) debug_log("render: the window has no depth buffer; frames are drawn offscreen and copied");
     return true;
   }
 
@@ -266,7 +279,8 @@ struct GlesRenderer::Impl {
   bool bloom_on() const { return quality == Quality::High && hdr_format && scene.fbo; }
 
   void ensure_targets() {
-    if (output.width != width || output.height != height || !output.fbo) {
+    frame_in_output = offscreen || !window_has_depth;
+    if (frame_in_output && (output.width != width || output.height != height || !output.fbo)) {
       output_ok = gl::make_target(output, width, height, gl::ColorFormat::Rgba8, true);
       if (!output_ok) debug_log("render: cannot create the output target; drawing to the window directly");
     }
@@ -287,7 +301,8 @@ struct GlesRenderer::Impl {
     }
   }
 
-  GLuint output_fbo() const { return output_ok ? output.fbo : 0; }
+  /// Where the finished picture of this frame is drawn: the window or the output target.
+  GLuint output_fbo() const { return frame_in_output && output_ok ? output.fbo : 0; }
 
   // ---- resources ----------------------------------------------------------------------------
 
@@ -429,8 +444,11 @@ struct GlesRenderer::Impl {
     glUniform3f(p["u_fog_color"], fog.color.r, fog.color.g, fog.color.b);
   }
 
+  /// After the opaque meshes: the far-plane triangle passes the depth test only where they left the
+  /// cleared depth, so covered pixels are never shaded twice.
   void draw_background(const CameraView& cam) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -505,13 +523,18 @@ struct GlesRenderer::Impl {
     ++current.draw_calls;
   }
 
-  void draw_meshes(const CameraView& cam, const Frame& frame) {
-    struct Entry {
-      const MeshDraw* draw;
-      GpuMesh* gpu;
-      float depth;
-    };
-    std::vector<Entry> opaque, transparent;
+  struct Entry {
+    const MeshDraw* draw;
+    GpuMesh* gpu;
+    float depth;
+  };
+  std::vector<Entry> opaque_draws, transparent_draws;  // this camera's visible meshes, refilled each draw
+
+  /// Culls and sorts the frame's meshes into opaque and transparent.
+  void gather_meshes(const CameraView& cam, const Frame& frame) {
+    opaque_draws.clear();
+    transparent_draws.clear();
+    mesh_program_set = false;
     auto planes = frustum_planes(cam.view_projection());
     Vec3 fwd = cam.forward();
     for (const MeshDraw& d : frame.meshes) {
@@ -523,21 +546,43 @@ struct GlesRenderer::Impl {
       Vec3 c = d.model.transform_point(g->centre);
       if (!sphere_visible(planes, c, g->radius * max_scale(d.model))) continue;
       float depth = dot(c - cam.position, fwd);
-      (d.material.blend == BlendMode::Opaque ? opaque : transparent).push_back({&d, g, depth});
+      (d.material.blend == BlendMode::Opaque ? opaque_draws : transparent_draws).push_back({&d, g, depth});
     }
-    if (opaque.empty() && transparent.empty()) return;
     // Front to back lets early depth testing skip hidden pixels; transparent ones blend back to front.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
-    std::stable_sort(transparent.begin(), transparent.end(),
+    std::stable_sort(opaque_draws.begin(), opaque_draws.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    std::stable_sort(transparent_draws.begin(), transparent_draws.end(),
                      [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+  }
+
+  bool mesh_program_set = false;  // for this camera: its uniforms stay set between the mesh passes
+
+  void use_mesh_program(const CameraView& cam, const Frame& frame) {
+    if (mesh_program_set) {
+      mesh_prog.use();
+      return;
+    }
     setup_mesh_program(cam, frame);
+    mesh_program_set = true;
+  }
+
+  void draw_opaque_meshes(const CameraView& cam, const Frame& frame) {
+    if (opaque_draws.empty()) return;
+    use_mesh_program(cam, frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    for (const Entry& e : opaque) draw_mesh(*e.draw, *e.gpu, frame);
+    for (const Entry& e : opaque_draws) draw_mesh(*e.draw, *e.gpu, frame);
+    glFrontFace(GL_CW);
+  }
+
+  void draw_transparent_meshes(const CameraView& cam, const Frame& frame) {
+    if (transparent_draws.empty()) return;
+    use_mesh_program(cam, frame);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    for (const Entry& e : transparent) {
+    for (const Entry& e : transparent_draws) {
       set_blend(e.draw->material.blend);
       draw_mesh(*e.draw, *e.gpu, frame);
     }
@@ -775,10 +820,12 @@ struct GlesRenderer::Impl {
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
-    draw_background(cam);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    draw_meshes(cam, frame);
+    gather_meshes(cam, frame);
+    draw_opaque_meshes(cam, frame);
+    draw_background(cam);
+    draw_transparent_meshes(cam, frame);
     draw_dynamic(cam, frame);
     glDisable(GL_SCISSOR_TEST);
     if (with_bloom) bloom_and_composite(vp);
@@ -807,6 +854,13 @@ struct GlesRenderer::Impl {
 
   static bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+  /// False when a quad at pos/size, grown by margin on every side, misses the drawable entirely
+  /// (interface panels wait off screen until they slide in).
+  bool on_screen(Vec2 pos, Vec2 size, float margin) const {
+    return pos.x - margin < static_cast<float>(width) && pos.y - margin < static_cast<float>(height) &&
+           pos.x + size.x + margin > 0 && pos.y + size.y + margin > 0;
+  }
+
   void draw_overlay(const std::vector<OverlayItem>& items) {
     if (items.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
@@ -825,13 +879,17 @@ struct GlesRenderer::Impl {
       if (const auto* r = std::get_if<OverlayRect>(&item)) {
         ++current.overlay_rects;
         if (!finite(r->position) || !finite(r->size) || r->size.x <= 0 || r->size.y <= 0) continue;
+        const float glow = r->glow > 0 && r->glow_color.a > 0 ? r->glow : 0;
+        const bool outline = r->outline_width > 0 && r->outline_color.a > 0;
+        if (r->color.a <= 0 && !outline && glow <= 0) continue;
+        if (!on_screen(r->position, r->size, glow)) continue;
         overlay_quad(r->position, r->size, r->color, gpu_texture(r->texture), r->corner_radius, 1, r->outline_width,
                      r->outline_color, r->glow, r->glow_color);
       } else if (const auto* im = std::get_if<OverlayImage>(&item)) {
         ++current.overlay_images;
         if (!finite(im->position) || !finite(im->size) || im->size.x <= 0 || im->size.y <= 0) continue;
         float fill = std::isfinite(im->fill) ? im->fill : 0.0f;
-        if (fill <= 0) continue;
+        if (fill <= 0 || im->color.a <= 0 || !on_screen(im->position, im->size, 0)) continue;
         overlay_quad(im->position, im->size, im->color, gpu_texture(im->texture), im->corner_radius, fill, 0, none, 0,
                      none);
       } else if (const auto* t = std::get_if<OverlayText>(&item)) {
@@ -843,7 +901,7 @@ struct GlesRenderer::Impl {
   }
 
   void draw_text(const OverlayText& t) {
-    if (t.text.empty() || !finite(t.position) || !finite(t.box) || !std::isfinite(t.size_px)) return;
+    if (t.text.empty() || !finite(t.position) || !finite(t.box) || !std::isfinite(t.size_px) || t.color.a <= 0) return;
     int size = static_cast<int>(std::lround(std::clamp(t.size_px, static_cast<float>(TextRasterizer::kMinSize),
                                                        static_cast<float>(TextRasterizer::kMaxSize))));
     int wrap = t.wrap && t.box.x > 0 ? static_cast<int>(t.box.x) : 0;
@@ -861,6 +919,7 @@ struct GlesRenderer::Impl {
     y = t.box.y > 0 ? t.position.y + (t.box.y - h) * 0.5f : t.position.y - h * 0.5f;
     // Whole pixels keep glyphs crisp.
     Vec2 pos{std::round(x), std::round(y)};
+    if (!on_screen(pos, {w, h}, 0)) return;
     const Color none{0, 0, 0, 0};
     overlay_quad(pos, {w, h}, {1, 1, 1, std::clamp(t.color.a, 0.0f, 1.0f)}, img->id, 0, 1, 0, none, 0, none);
   }
@@ -910,7 +969,8 @@ void GlesRenderer::end_frame() {
   Impl& s = *impl_;
   assert(s.in_frame && "end_frame called without begin_frame");
   s.in_frame = false;
-  if (s.output_ok) {
+  s.last_in_output = s.output_fbo() != 0;
+  if (s.last_in_output && !s.offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -928,7 +988,7 @@ bool GlesRenderer::screenshot(const std::string& path) {
     return false;
   }
   Texture img(s.width, s.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output_ok ? s.output.fbo : 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.last_in_output ? s.output.fbo : 0);
   glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // GL reads bottom row first; image files start at the top.
@@ -951,6 +1011,13 @@ bool GlesRenderer::screenshot(const std::string& path) {
 }
 
 void GlesRenderer::set_quality(Quality q) { impl_->quality = q; }
+
+bool GlesRenderer::draws_to_window() const { return impl_->window_has_depth; }
+
+void GlesRenderer::set_offscreen(bool on) {
+  assert(!impl_->in_frame && "set_offscreen called inside a frame");
+  impl_->offscreen = on;
+}
 
 void GlesRenderer::set_bloom_scale(float scale) {
   Renderer::set_bloom_scale(scale);

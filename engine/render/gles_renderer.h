@@ -5,9 +5,10 @@
 // Frame pipeline (Quality::High): the world is drawn into an offscreen HDR target (RGBA16F where the
 // driver can render to it, else RGBA8) over a gradient background; opaque meshes front to back, then
 // transparent meshes, sprites, lines and particles. A bright pass down-samples to half resolution, three
-// blur levels (1/2, 1/4, 1/8) are combined with the scene and a soft shoulder into the output target;
-// the overlay is drawn on top, and end_frame copies the output to the window. Quality::Low draws the
-// world straight into the output target (no bloom passes).
+// blur levels (1/2, 1/4, 1/8) are combined with the scene and a soft shoulder into the output;
+// the overlay is drawn on top. Quality::Low draws the world straight into the output (no bloom
+// passes). The output is the window's own framebuffer when it has a depth buffer (SdlWindow asks
+// for one), else, and while offscreen, an RGBA8 target that end_frame copies to the window.
 
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ class GlesRenderer final : public Renderer {
   bool screenshot(const std::string& path) override;
   void set_quality(Quality q) override;
   Quality quality() const override;
+  bool draws_to_window() const override;
+  void set_offscreen(bool on) override;
   void set_bloom_scale(float scale) override;
   const RenderStats& stats() const override;
   std::string_view name() const override { return "gles3"; }

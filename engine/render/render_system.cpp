@@ -73,7 +73,15 @@ void RenderSystem::set_quality(Quality q) {
   renderer_->set_quality(q);
 }
 
-bool RenderSystem::screenshot(const std::string& path) { return renderer_->screenshot(path); }
+bool RenderSystem::screenshot(const std::string& path) {
+  if (renderer_->draws_to_window() && drawn_width_ > 0) {
+    // The window may have swapped since: the same frame again, into the renderer's own image.
+    renderer_->set_offscreen(true);
+    draw_built_frame(drawn_width_, drawn_height_);
+    renderer_->set_offscreen(false);
+  }
+  return renderer_->screenshot(path);
+}
 
 void RenderSystem::join(ParticleSystem& c) {
   if (!particle_random_seeded_) {
@@ -226,24 +234,34 @@ void RenderSystem::render_phase(Engine& engine) {
   const auto build_start = std::chrono::steady_clock::now();
   build_frame(engine, frame_);
   build_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - build_start).count();
-  renderer_->begin_frame(engine.screen_width(), engine.screen_height());
   extra_cameras_.clear();
   for (Camera* c : cameras_)
     if (c != main_camera_ && c->active_and_enabled()) extra_cameras_.push_back(c);
-  if (extra_cameras_.empty()) {
+  std::stable_sort(extra_cameras_.begin(), extra_cameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  extra_views_.clear();
+  for (Camera* c : extra_cameras_) {
+    const Pose eye = drawn(c->object(), c->drawn_state(), draw_fraction_);
+    extra_views_.push_back(c->view_at(eye.position, eye.rotation));
+  }
+  draw_built_frame(engine.screen_width(), engine.screen_height());
+}
+
+void RenderSystem::draw_built_frame(int width, int height) {
+  drawn_width_ = width;
+  drawn_height_ = height;
+  renderer_->begin_frame(width, height);
+  if (extra_views_.empty()) {
     renderer_->draw(frame_);
   } else {
     // The world through the main camera, then through each other camera in its own rect, then
     // the interface over everything. The frame keeps the main camera for last_frame().
-    std::stable_sort(extra_cameras_.begin(), extra_cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::vector<OverlayItem> overlay;
     overlay.swap(frame_.overlay);
     const std::optional<CameraView> main_view = frame_.camera;
     if (main_view) renderer_->draw(frame_);
-    for (Camera* c : extra_cameras_) {
-      const Pose eye = drawn(c->object(), c->drawn_state(), draw_fraction_);
-      frame_.camera = c->view_at(eye.position, eye.rotation);
+    for (const CameraView& view : extra_views_) {
+      frame_.camera = view;
       renderer_->draw(frame_);
     }
     frame_.camera.reset();

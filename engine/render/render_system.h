@@ -70,7 +70,8 @@ class RenderSystem final : public System {
   /// The frame built by the last render phase (empty before the first).
   const Frame& last_frame() const { return frame_; }
   /// Writes the last drawn frame as a PNG. False when the renderer has no pixels (headless) or the
-  /// file cannot be written.
+  /// file cannot be written. A renderer that draws to the window draws that frame again offscreen
+  /// for it, so the window may have swapped since.
   bool screenshot(const std::string& path);
   /// Headless runs switch frame building off: nothing would see it, and it costs more than the
   /// game. Particles still move. On by default.
@@ -78,6 +79,7 @@ class RenderSystem final : public System {
   /// Wall-clock seconds the last render phase spent building its frame (before any GL call).
   double last_build_seconds() const { return build_seconds_; }
   Renderer& renderer() { return *renderer_; }
+  const Renderer& renderer() const { return *renderer_; }
   /// The drawing quality: the renderer's (Low: no bloom passes) and the particles' share (Low: half
   /// of what each particle system emits). High by default.
   void set_quality(Quality q);
@@ -129,6 +131,8 @@ class RenderSystem final : public System {
   /// After a new frame of the rules: every drawn component's pose at that state.
   void take_state(const Time& time);
   void take(const Object& o, DrawnState& s, const Time& time) const;
+  /// Hands the built frame (frame_, through the main camera and then every other one) to the renderer.
+  void draw_built_frame(int width, int height);
   /// The pose to draw now (also kept as the component's drawn pose).
   Pose drawn(const Object& o, DrawnState& s, float fraction) const;
 
@@ -139,6 +143,7 @@ class RenderSystem final : public System {
   bool build_frames_ = true;
   Camera* main_camera_ = nullptr;        // found by the last build_frame
   std::vector<Camera*> extra_cameras_;  // scratch: cameras drawn after the main one
+  std::vector<CameraView> extra_views_; // what they saw in the last built frame, in drawing order
   struct Source {
     int handle;
     OverlaySource fn;
@@ -157,6 +162,7 @@ class RenderSystem final : public System {
   long state_frame_ = -1;     // the rules' frame it was taken after
   float draw_fraction_ = 1;   // of the drawn frame being built
   double build_seconds_ = 0;
+  int drawn_width_ = 0, drawn_height_ = 0;  // of the last frame handed to the renderer (0: none yet)
   Quality quality_ = Quality::High;
 };
 

@@ -40,8 +40,15 @@ class Renderer {
   /// Finishes the frame and presents it to the default framebuffer (the window swaps afterwards).
   virtual void end_frame() = 0;
   /// Saves the last completed frame as a PNG, top row first. False (with a log line) when there is no
-  /// frame to save or the file cannot be written.
+  /// frame to save or the file cannot be written. A renderer that draws to the window reads the
+  /// window's pixels, which are only there until the window swaps: draw the frame again offscreen
+  /// first (RenderSystem::screenshot does).
   virtual bool screenshot(const std::string& path) = 0;
+  /// True when frames go straight into the window's framebuffer (no copy of an offscreen image).
+  virtual bool draws_to_window() const { return false; }
+  /// While on, frames are drawn into the renderer's own image and not shown, so screenshot() can
+  /// read them at any time. Only between frames.
+  virtual void set_offscreen(bool on) { (void)on; }
   virtual void set_quality(Quality q) = 0;
   virtual Quality quality() const = 0;
   /// Scales the glow around bright surfaces (1 as configured, lower for a softer picture); a

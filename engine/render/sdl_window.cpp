@@ -26,30 +26,37 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
       return nullptr;  // the destructor shuts the video subsystem down again
     }
   }
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // The renderer draws into its own targets, so the window needs neither depth nor stencil.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
-                                std::max(height, 1), flags);
-  if (!w->window_) {
-    error = std::string("cannot open a window (") + SDL_GetError() + ")";
-    return nullptr;  // the destructor shuts the video subsystem down again
-  }
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (!w->context_) {
-    error = std::string("cannot create an OpenGL ES 3.0 context (") + SDL_GetError() + ")";
-    return nullptr;
+  // With a depth buffer the renderer draws straight into the window; a display that cannot give
+  // one still gets a window, and the renderer then draws offscreen and copies.
+  for (int depth : {24, 0}) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                                  std::max(height, 1), flags);
+    if (!w->window_) {
+      if (depth > 0) continue;
+      error = std::string("cannot open a window (") + SDL_GetError() + ")";
+      return nullptr;  // the destructor shuts the video subsystem down again
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) break;
+    if (depth == 0) {
+      error = std::string("cannot create an OpenGL ES 3.0 context (") + SDL_GetError() + ")";
+      return nullptr;
+    }
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   if (options.vsync && SDL_GL_SetSwapInterval(1) == 0) {

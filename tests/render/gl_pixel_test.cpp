@@ -2,6 +2,8 @@
 // Needs a display (ctest runs it under xvfb-run when that exists); skips cleanly without one.
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -25,7 +27,11 @@ Color at(const Texture& img, float x, float y) {
   return img.get(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
 }
 
-TEST(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
+// Both qualities; the window swaps and its pixels are wiped before the screenshot, which must still
+// show the frame (a renderer drawing straight into the window draws it again offscreen).
+class GlPixels : public ::testing::TestWithParam<Quality> {};
+
+TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   std::string error;
   SdlWindow::Options wo;
   wo.hidden = true;
@@ -36,8 +42,10 @@ TEST(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   if (!window) GTEST_SKIP() << "no display: " << error;
   GlesRendererOptions ro;
   ro.asset_dir = BB_ASSET_DIR;
+  ro.quality = GetParam();
   auto gles = GlesRenderer::create(ro, &error);
   if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+  EXPECT_TRUE(gles->draws_to_window());
 
   EngineConfig config;
   config.headless = false;
@@ -71,6 +79,10 @@ TEST(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
     items.push_back(r);
   });
   e->step_frame(1.0 / 60);
+  window->swap();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
 
   auto path = std::filesystem::temp_directory_path() / ("bb_gl_pixels_" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(rs.screenshot(path.string()));
@@ -101,6 +113,9 @@ TEST(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   Color mirror = at(*img, kW - centre.x, kH - centre.y);
   EXPECT_LT(mirror.r, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
+                         [](const ::testing::TestParamInfo<Quality>& p) { return p.param == Quality::High ? "High" : "Low"; });
 
 }  // namespace
 }  // namespace bb::test

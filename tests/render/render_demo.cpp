@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     renderer->begin_frame(dw, dh);
     renderer->draw(frame);
     renderer->end_frame();
+    // The renderer may draw into the window itself: its pixels are read before the swap.
+    if (f + 1 == frames && !renderer->screenshot(out)) return 4;
     window->swap();
     auto end = std::chrono::steady_clock::now();
     // The first frames upload meshes and textures and compile shader variants: leave them out.
@@ -70,7 +72,6 @@ int main(int argc, char** argv) {
   std::printf("frame: %d meshes, %d sprites, %d lines, %d particles, %d overlay items, %d draw calls\n", s.mesh_draws,
               s.sprites, s.lines, s.particles, s.overlay_rects + s.overlay_images + s.overlay_texts, s.draw_calls);
   if (frames > 1) std::printf("mean frame time over %d frames: %.2f ms\n", measured, total_ms / measured);
-  if (!renderer->screenshot(out)) return 4;
   std::printf("saved %s\n", out.c_str());
   return 0;
 }
