@@ -175,8 +175,10 @@ void portal_gate(Object& root) {
   box(band, {0.5f, kPortalBandTop - kGroundTop, 3.0f}, {0, (kPortalBandTop + kGroundTop) / 2 - kRowY, 0}, true);
   Object& target = *root.scene().create("Target", &band);
   target.set_local_position({0, kPortalBandTop - kRowY, 0});
-  Material zap = looks::laser();
-  zap.color = {0.45f, 0.75f, 1.0f, 1};
+  // Blue electricity: additive, so the curtain's crossing wires glow where they meet.
+  Material zap = looks::glow({0.45f, 0.75f, 1.0f, 1}, 1.1f);
+  zap.blend = BlendMode::Additive;
+  zap.unlit = true;
   Mesh curtain;
   const float h = kPortalBandTop - kGroundTop;
   for (float z : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) curtain.append(meshes::box({0.06f, h, 0.06f}), {0, -h / 2, z});

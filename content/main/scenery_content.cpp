@@ -124,7 +124,7 @@ void pulse(Scene& scene) {
     for (Object* marker : holder->children())
       if (Object* sun = marker->child("Sun")) {
         auto& p = sun->add<BeatPulse>();
-        p.depth = 0.3f;
+        p.depth = 0.2f;
         p.grow = 0.03f;
       }
 }

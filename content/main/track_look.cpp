@@ -85,9 +85,13 @@ Material step() {
 }
 
 Material laser() {
-  // Kept under the bloom's threshold of white: a saturated red that still reads as a bar.
-  Material m = glow({1, 0.1f, 0.25f, 1}, 1.1f);
-  m.blend = BlendMode::Additive;
+  // Solid, unlit and a pure red whose brightest part stays just over 1: the bloom gives it a red
+  // halo without lifting the core to white (its white-hot lift grows with what passes 1, and an
+  // additive bar summed with the bright floor behind it passed 2). A bright rim around a darker
+  // red core draws each bar's outline, so its shape reads at any size.
+  static const TextureRef t = share(textures::grid(64, 1, {0.42f, 0.0f, 0.03f, 1}, {1, 0.04f, 0.08f, 1}, 4, 12));
+  Material m = glow({1, 1, 1, 1}, 0.12f);
+  m.texture = t;
   m.unlit = true;
   return m;
 }

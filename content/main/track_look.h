@@ -37,7 +37,7 @@ Material raised();
 Material ceiling();
 /// Scoring steps ("Cubes"): gold tiles.
 Material step();
-/// Laser light: additive, self-lit red.
+/// Laser light: solid, self-lit red with a bright rim (lasers, hurdles, gate bars).
 Material laser();
 /// The character's body.
 Material player_body();

@@ -1,5 +1,7 @@
 #include "content/main/world_content.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +42,20 @@ Material glow(Color c, float emission) {
   m.color = c;
   m.emission = emission;
   return m;
+}
+
+// Thin white lines at 45 degrees on nothing, `count` across the picture, tiling seamlessly.
+Texture diagonal_lines(int size, int count, float line_px) {
+  Texture t(size, size);
+  const float period = static_cast<float>(size) / static_cast<float>(count);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float along = std::fmod(static_cast<float>(x + y) + 0.5f, period);
+      const float d = std::min(along, period - along) / std::sqrt(2.0f);  // pixels from the line
+      const float a = std::clamp(1.0f - d / line_px, 0.0f, 1.0f);
+      t.set(x, y, {1, 1, 1, a * a});
+    }
+  return t;
 }
 
 Texture tiled(Texture t) {
@@ -99,8 +115,8 @@ void background(Scene& scene) {
   lines.texture = share(textures::grid(128, 1, {0, 0, 0, 0}, {1, 1, 1, 1}, 2, 8));
   mesh(grid, meshes::quad(), lines);
   game::BgCubes& g = grid.add<game::BgCubes>();
-  // The pictures the wall cycles through as it scrolls: the grid, diagonal bands, a finer grid.
-  g.BgsObj = {lines.texture, share(textures::stripes(64, 4, {1, 1, 1, 1}, {0, 0, 0, 0}, 0.3f, true)),
+  // The pictures the wall cycles through as it scrolls: the grid, diagonal lines, a finer grid.
+  g.BgsObj = {lines.texture, share(diagonal_lines(128, 2, 2.5f)),
               share(textures::grid(128, 2, {0, 0, 0, 0}, {1, 1, 1, 1}, 2, 6))};
   g.startCol = {{0.3f, 0.9f, 1, 0.55f}, {1, 0.3f, 0.85f, 0.55f}, {0.62f, 0.4f, 1, 0.55f}};
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/tools/pixel_change.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
@@ -296,6 +297,26 @@ TEST(SceneryDraws, NeverShiftTheGamesGenerator) {
   EXPECT_EQ(a.engine->random().next_u32(), fresh.random().next_u32());
   EXPECT_EQ(a.engine->looks_random().next_u32(), fresh.looks_random().next_u32());
   EXPECT_NE(fresh.random().next_u32(), fresh.looks_random().next_u32());
+}
+
+TEST(PixelChange, CountsPixelsThatMoveInAnyLaterFrameWithinTheRegion) {
+  // 4 x 2 frames: (0, 0) changes a lot in frame 1 and comes back; (3, 1) changes a little; (1, 1)
+  // changes only in the last frame; a frame of another size is skipped.
+  Texture a(4, 2, {0, 0, 0, 1}), b = a, c = a;
+  b.set(0, 0, {1, 1, 1, 1});
+  b.set(3, 1, {0.04f, 0, 0, 1});
+  c.set(1, 1, {0, 0.5f, 0, 1});
+  const std::vector<Texture> frames = {a, b, c, Texture(2, 2, {1, 1, 1, 1})};
+  const struct {
+    int threshold;
+    tools::Region region;
+    int64_t changed, counted;
+  } cases[] = {{16, {}, 2, 8}, {5, {}, 3, 8}, {16, {0, 0, 1, 0.5f}, 1, 4}, {16, {0.5f, 0, 1, 1}, 0, 4}, {200, {}, 1, 8}};
+  for (const auto& k : cases) {
+    const tools::Change got = tools::changed_pixels(frames, k.threshold, k.region);
+    EXPECT_EQ(got.changed, k.changed) << k.threshold << " " << k.region.x0 << "," << k.region.y1;
+    EXPECT_EQ(got.counted, k.counted);
+  }
 }
 
 }  // namespace
