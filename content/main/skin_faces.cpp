@@ -252,7 +252,12 @@ const std::vector<TextureRef>& skin_frames(int skin) {
   static const std::array<std::vector<TextureRef>, 7> all = [] {
     std::array<std::vector<TextureRef>, 7> made;
     for (size_t k = 0; k < made.size(); ++k)
-      for (int i = 0; i < kFrames[k]; ++i) made[k].push_back(kPainters[k](i));
+      for (int i = 0; i < kFrames[k]; ++i) {
+        // Drawn the first time a frame is shown: a run without a window never draws one.
+        Texture t = Texture::made_later(kSize, kSize, [k, i] { return *kPainters[k](i); });
+        t.mipmaps = true;
+        made[k].push_back(share(std::move(t)));
+      }
     return made;
   }();
   static const std::vector<TextureRef> none;

@@ -360,7 +360,7 @@ struct GlesRenderer::Impl {
     if (it != textures.end()) return it->second.id;
     GpuTexture g;
     g.owner = ref;
-    const Texture& t = *ref;
+    const Texture& t = ref->painted();
     if (!t.valid()) {
       debug_log("render: texture " + std::to_string(t.id()) + " drawn untextured: its pixel data is empty or the wrong size");
     } else if (t.width > max_texture_size || t.height > max_texture_size) {

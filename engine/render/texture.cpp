@@ -22,10 +22,12 @@ Texture::Texture(int w, int h, Color fill) : width(std::max(w, 0)), height(std::
 
 Texture::Texture(const Texture& o)
     : width(o.width), height(o.height), pixels(o.pixels), filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps),
-      id_(next_texture_id()) {}
+      id_(next_texture_id()), make_(o.make_) {}
 Texture::Texture(Texture&& o) noexcept
     : width(o.width), height(o.height), pixels(std::move(o.pixels)), filter(o.filter), wrap(o.wrap),
-      mipmaps(o.mipmaps), id_(next_texture_id()) {}
+      mipmaps(o.mipmaps), id_(next_texture_id()), make_(std::move(o.make_)) {
+  o.make_ = nullptr;
+}
 Texture& Texture::operator=(const Texture& o) {
   if (this != &o) {
     width = o.width;
@@ -35,6 +37,7 @@ Texture& Texture::operator=(const Texture& o) {
     wrap = o.wrap;
     mipmaps = o.mipmaps;
     id_ = next_texture_id();
+    make_ = o.make_;
   }
   return *this;
 }
@@ -47,11 +50,32 @@ Texture& Texture::operator=(Texture&& o) noexcept {
     wrap = o.wrap;
     mipmaps = o.mipmaps;
     id_ = next_texture_id();
+    make_ = std::move(o.make_);
+    o.make_ = nullptr;
+  }
+  return *this;
+}
+
+Texture Texture::made_later(int w, int h, std::function<Texture()> make) {
+  Texture t;
+  t.width = std::max(w, 0);
+  t.height = std::max(h, 0);
+  t.make_ = std::move(make);
+  return t;
+}
+
+const Texture& Texture::painted() const {
+  if (make_) {
+    std::function<Texture()> make = std::move(make_);
+    make_ = nullptr;
+    Texture made = make();
+    if (made.width == width && made.height == height) pixels = std::move(made.pixels);
   }
   return *this;
 }
 
 bool Texture::valid() const {
+  painted();
   return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 

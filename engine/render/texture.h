@@ -1,8 +1,11 @@
 #pragma once
 // CPU-side textures: RGBA8 pixels made in code. The GL renderer uploads a texture the first time it
 // is drawn and keeps the GPU copy, keyed by the texture's id, while some TextureRef to it is alive.
+// A texture may be made later: its maker runs the first time its pixels are asked for (painted()),
+// so a run that never draws it (a headless one) never spends the time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +23,9 @@ class Texture {
  public:
   int width = 0;
   int height = 0;
-  /// 4 bytes per pixel (r, g, b, a), width * height pixels, top row first.
-  std::vector<uint8_t> pixels;
+  /// 4 bytes per pixel (r, g, b, a), width * height pixels, top row first. Empty in a texture made
+  /// later until painted() is called.
+  mutable std::vector<uint8_t> pixels;
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Repeat;
   /// Build mipmaps on upload (for textures seen at a distance or a slant, such as floors).
@@ -36,8 +40,19 @@ class Texture {
   Texture& operator=(Texture&& o) noexcept;
   ~Texture() = default;
 
+  /// A w x h texture whose pixels `make` draws the first time painted() is called. `make` returns
+  /// the texture drawn; only its pixels are kept (a maker that draws another size leaves this
+  /// texture invalid, drawn untextured). Filter, wrap and mipmaps are this texture's.
+  static Texture made_later(int w, int h, std::function<Texture()> make);
+  /// The texture with its pixels there: a texture made later has its maker run now, once (on the
+  /// thread that draws). Every other texture is returned as it is.
+  const Texture& painted() const;
+  /// True while a texture made later has not been painted yet.
+  bool pending() const { return static_cast<bool>(make_); }
+
   uint64_t id() const { return id_; }
-  /// True when pixels holds exactly width * height * 4 bytes and both sizes are positive.
+  /// True when pixels holds exactly width * height * 4 bytes and both sizes are positive (a texture
+  /// made later is painted first).
   bool valid() const;
   /// Writes one pixel (x from the left, y from the top); out-of-range positions are ignored.
   void set(int x, int y, Color c);
@@ -46,6 +61,7 @@ class Texture {
 
  private:
   uint64_t id_;
+  mutable std::function<Texture()> make_;  // set until a texture made later is painted
 };
 
 using TextureRef = std::shared_ptr<const Texture>;

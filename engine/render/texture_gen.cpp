@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace bb::textures {
 
@@ -36,9 +37,14 @@ float value_noise(float x, float y, int period, uint32_t seed) {
   return lerp(lerp(a, b, sx), lerp(c, d, sx), sy);
 }
 
-}  // namespace
+// The generators draw their pixels here, the first time a texture is drawn.
+Texture later(int w, int h, TextureWrap wrap, std::function<Texture()> make) {
+  Texture t = Texture::made_later(w, h, std::move(make));
+  t.wrap = wrap;
+  return t;
+}
 
-Texture grid(int size, int cells, Color fill, Color line, float line_px, float glow_px) {
+Texture grid_pixels(int size, int cells, Color fill, Color line, float line_px, float glow_px) {
   int n = clamp_size(size);
   int c = std::clamp(cells, 1, n);
   float lw = std::max(finite_or(line_px, 3), 0.0f) * 0.5f;
@@ -66,7 +72,7 @@ Texture grid(int size, int cells, Color fill, Color line, float line_px, float g
   return t;
 }
 
-Texture gradient(int width, int height, Color from, Color to, bool vertical) {
+Texture gradient_pixels(int width, int height, Color from, Color to, bool vertical) {
   int w = clamp_size(width), h = clamp_size(height);
   Texture t(w, h);
   for (int y = 0; y < h; ++y) {
@@ -80,7 +86,7 @@ Texture gradient(int width, int height, Color from, Color to, bool vertical) {
   return t;
 }
 
-Texture noise(int size, uint32_t seed, int frequency, int octaves, Color low, Color high) {
+Texture noise_pixels(int size, uint32_t seed, int frequency, int octaves, Color low, Color high) {
   int n = clamp_size(size);
   int f0 = std::clamp(frequency, 1, n);
   int oct = std::clamp(octaves, 1, 8);
@@ -103,7 +109,7 @@ Texture noise(int size, uint32_t seed, int frequency, int octaves, Color low, Co
   return t;
 }
 
-Texture stripes(int size, int count, Color a, Color b, float softness, bool diagonal) {
+Texture stripes_pixels(int size, int count, Color a, Color b, float softness, bool diagonal) {
   int n = clamp_size(size);
   int k = std::clamp(count, 1, n);
   float soft = std::clamp(finite_or(softness, 0.1f), 0.0f, 1.0f);
@@ -122,7 +128,7 @@ Texture stripes(int size, int count, Color a, Color b, float softness, bool diag
   return t;
 }
 
-Texture soft_dot(int size, float hardness) {
+Texture soft_dot_pixels(int size, float hardness) {
   int n = clamp_size(size);
   float hard = std::clamp(finite_or(hardness, 0), 0.0f, 0.95f);
   Texture t(n, n);
@@ -139,7 +145,7 @@ Texture soft_dot(int size, float hardness) {
   return t;
 }
 
-Texture glow_band(int width, int height, float core) {
+Texture glow_band_pixels(int width, int height, float core) {
   int w = clamp_size(width), h = clamp_size(height);
   float cf = std::clamp(finite_or(core, 0.2f), 0.0f, 1.0f);
   Texture t(w, h);
@@ -150,6 +156,32 @@ Texture glow_band(int width, int height, float core) {
   }
   t.wrap = TextureWrap::Clamp;
   return t;
+}
+
+}  // namespace
+
+Texture grid(int size, int cells, Color fill, Color line, float line_px, float glow_px) {
+  return later(clamp_size(size), clamp_size(size), TextureWrap::Repeat, [=] { return grid_pixels(size, cells, fill, line, line_px, glow_px); });
+}
+
+Texture gradient(int width, int height, Color from, Color to, bool vertical) {
+  return later(clamp_size(width), clamp_size(height), TextureWrap::Clamp, [=] { return gradient_pixels(width, height, from, to, vertical); });
+}
+
+Texture noise(int size, uint32_t seed, int frequency, int octaves, Color low, Color high) {
+  return later(clamp_size(size), clamp_size(size), TextureWrap::Repeat, [=] { return noise_pixels(size, seed, frequency, octaves, low, high); });
+}
+
+Texture stripes(int size, int count, Color a, Color b, float softness, bool diagonal) {
+  return later(clamp_size(size), clamp_size(size), TextureWrap::Repeat, [=] { return stripes_pixels(size, count, a, b, softness, diagonal); });
+}
+
+Texture soft_dot(int size, float hardness) {
+  return later(clamp_size(size), clamp_size(size), TextureWrap::Clamp, [=] { return soft_dot_pixels(size, hardness); });
+}
+
+Texture glow_band(int width, int height, float core) {
+  return later(clamp_size(width), clamp_size(height), TextureWrap::Clamp, [=] { return glow_band_pixels(width, height, core); });
 }
 
 }  // namespace bb::textures

@@ -1,7 +1,8 @@
 #pragma once
 // Procedural textures for a neon look. Every generator is deterministic (same arguments, same pixels)
 // and clamps sizes to 1..4096 and counts to sane ranges, so bad arguments still give a usable texture.
-// Colours are straight (not premultiplied) RGBA.
+// Colours are straight (not premultiplied) RGBA. Each returns a texture made later: its size and
+// wrap are set at once, its pixels drawn the first time they are needed (Texture::painted()).
 
 #include <cstdint>
 

@@ -55,6 +55,7 @@ TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   RenderSystem& rs = e->add_system(std::make_unique<RenderSystem>(std::move(gles)));
   Object* block = nullptr;
   Camera* cam = nullptr;
+  int painted = 0;  // the block's texture is made later: drawing it paints it, once
   e->register_scene("pixels", [&](Scene& s) {
     Object* c = s.create("Main Camera");
     c->set_tag("MainCamera");
@@ -67,6 +68,10 @@ TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
     Material red;
     red.color = {1, 0.1f, 0.1f, 1};
     red.unlit = true;
+    red.texture = share(Texture::made_later(2, 2, [&] {
+      ++painted;
+      return Texture(2, 2, {1, 1, 1, 1});
+    }));
     block->add<MeshRenderer>(share(meshes::box()), red);
   });
   ASSERT_TRUE(e->load_scene("pixels"));
@@ -78,7 +83,9 @@ TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
     r.color = {0.1f, 1, 0.2f, 1};
     items.push_back(r);
   });
+  EXPECT_EQ(painted, 0);
   e->step_frame(1.0 / 60);
+  EXPECT_EQ(painted, 1);
   window->swap();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(1, 1, 1, 1);
