@@ -68,8 +68,8 @@ std::shared_ptr<AudioClip> boost(std::string_view name) {
 // A designed impact, short so it sits in the mix rather than over it: a pitched low thump
 // (a sine falling from 150 Hz to about 50 Hz, with a little drive for harmonics small speakers
 // can play), a bright transient (a few milliseconds of high noise and a click) and a decaying
-// body (a band of noise closing from 1.1 kHz to 300 Hz, and a crunch of low squares). Its
-// level is set for the mix: peaks near -3 dBFS, the first 0.3 s close to the songs' loudness.
+// body (a band of noise closing from 1.1 kHz to 300 Hz, and a crunch of low squares). Driven a
+// little so its first 0.3 s come to the songs' loudness (RMS) without peaking over them.
 std::shared_ptr<AudioClip> crash_hit(std::string_view name) {
   Buf b = buffer(0.6);
   Noise noise(23);
@@ -94,10 +94,10 @@ std::shared_ptr<AudioClip> crash_hit(std::string_view name) {
     body.process(body_lp.process(noise.next()));
     const float crunch = crunch_env.next() * crunch_lp.process(crunch_a.next(Wave::Square, 0.5f, noise) +
                                                              crunch_b.next(Wave::Square, 0.3f, noise));
-    b[i] = 0.95f * low + transient + 1.1f * body_env.value() * body.band() + 0.18f * crunch;
+    b[i] = saturate(1.2f * (0.95f * low + transient + 1.1f * body_env.value() * body.band() + 0.18f * crunch));
     body_env.next();
   }
-  return finish(name, std::move(b), 0.7f);
+  return finish(name, std::move(b), 0.5f);
 }
 
 // The level-complete fanfare. It plays in the same frame as the impact and the whoosh, so it is

@@ -13,6 +13,7 @@
 #include "content/synth/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/player/finish_mix.h"
 
 namespace bb::synth {
 namespace {
@@ -99,6 +100,44 @@ TEST(Synth, SoundsAreShortAudibleAndInstalledByName) {
   EXPECT_TRUE(log.lines().empty());
   EXPECT_EQ(engine.resources().get<AudioClip>("Nope"), nullptr);
   EXPECT_EQ(load_clip("Nope"), nullptr);
+}
+
+// RMS of a mono clip from `from` to `to` seconds, optionally above `high_pass_hz` (one pole).
+double rms_of(const AudioClip& c, double from, double to, float high_pass_hz = 0) {
+  const size_t a = static_cast<size_t>(from * c.sample_rate);
+  const size_t b = std::min(c.samples.size(), static_cast<size_t>(to * c.sample_rate));
+  const double k = high_pass_hz > 0 ? 1.0 - std::exp(-2.0 * 3.14159265 * high_pass_hz / c.sample_rate) : 0.0;
+  double low = 0, sum = 0;
+  for (size_t i = 0; i < c.samples.size() && i < b; ++i) {
+    const double x = c.samples[i] / 32768.0;
+    low += k * (x - low);
+    if (i >= a) sum += (x - low) * (x - low);
+  }
+  return std::sqrt(sum / static_cast<double>(std::max<size_t>(1, b - std::min(a, b))));
+}
+
+TEST(Synth, TheSoundsThatEndARunSitInTheMix) {
+  // The crash: an impact as loud as the songs (within 3 dB of their RMS), over within 0.6 s.
+  double quietest = 1, loudest = 0;
+  for (const char* name : kSongs) {
+    const double rms = level_of(*load_clip(name)).rms;
+    quietest = std::min(quietest, rms);
+    loudest = std::max(loudest, rms);
+  }
+  const auto crash = make_clip("Crash Hit");
+  const double hit = rms_of(*crash, 0, 0.3);
+  EXPECT_LT(hit, loudest * 1.41);
+  EXPECT_GT(hit, quietest / 1.41);
+  EXPECT_LE(crash->length(), 0.6f);
+  EXPECT_LT(rms_of(*crash, 0.4, 0.6), hit * 0.1);  // the body has died away by 0.4 s
+
+  // The finish: above 300 Hz, as mixed, the fanfare is 8 dB or more over the ducked impact and
+  // whoosh that start with it, and it starts once the impact's transient is past.
+  const auto fanfare = make_clip("MissionComplete"), whoosh = make_clip("BoostSFx");
+  const double heard = rms_of(*fanfare, 0, 1.2, 300);
+  EXPECT_GT(heard, 2.5 * game::kFinishImpactVolume * rms_of(*crash, 0, 1.2, 300));
+  EXPECT_GT(heard, 2.5 * game::kFinishWhooshVolume * rms_of(*whoosh, 0, 1.2, 300));
+  EXPECT_LT(rms_of(*fanfare, 0, 0.05), 0.01);
 }
 
 TEST(ClipCache, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
