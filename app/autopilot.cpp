@@ -353,6 +353,7 @@ Autopilot::Box Autopilot::moved(const Box& b, float t, float px) {
   }
   Box r = b;
   if (b.y0 + dy < b.rests_on) dy = b.rests_on - b.y0;
+  if (b.y1 + dy > b.stops_under) dy = b.stops_under - b.y1;
   r.x0 += dx, r.x1 += dx, r.y0 += dy, r.y1 += dy;
   return r;
 }
@@ -709,6 +710,10 @@ bool Autopilot::look(View& view) {
       b = {b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY, b.y1 + kHazardMarginY, v.x};
       if (nose.y > 0.7f) {
         b.reach = kDroneReach, b.ay = kDroneRise, b.fired = v.y > 2;
+        // A ceiling over it stops it: it stays pinned there.
+        for (const Box& f : view.floors)
+          if (f.x0 < b.x1 && f.x1 > b.x0 && f.y0 >= b.y1 - kHazardMarginY - 0.3f)
+            b.stops_under = std::min(b.stops_under, f.y0 + kHazardMarginY);
       } else if (nose.y < -0.7f) {
         b.reach = kDroneReach, b.ay = -kDroneDive, b.fired = v.y < -2;
         b.gone_below = -kClear;

@@ -62,6 +62,7 @@ class Autopilot {
     float ax = 0, ay = 0;
     float gone_below = -1e9f;
     float rests_on = -1e9f;  ///< a body under gravity (ay < 0) comes to rest with its bottom here
+    float stops_under = 1e9f;  ///< a body pushed up comes to rest with its top here (a ceiling)
     bool resets = true;  ///< floors: landing here gives the jumps back (a "Floor" block, not a "Cubes" one)
     bool robot = false;  ///< a robot: harmless while the drop attack lasts
   };

@@ -13,6 +13,7 @@
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh_builder.h"
+#include "game/track/ceiling_wall.h"
 #include "game/track/destroy_object_sec.h"
 #include "game/track/forwardpush.h"
 #include "game/track/obstacle_cube.h"
@@ -289,9 +290,13 @@ void install_track_templates(Engine& engine) {
 
   r.add_template("MusicCube", [](Object& o) { floor_block(o, kGroundHeight, looks::ground(), false, false); });
   r.add_template("MusicCubeTop", [](Object& o) { floor_block(o, kRaisedHeight, looks::raised(), true, false); });
-  r.add_template("MusicCubeTop2", [](Object& o) { floor_block(o, kRaisedHeight, looks::ceiling(), true, true); });
-  // The planned tracks' ceiling block with a wall under its ceiling (the spawner never makes it:
-  // its rows could stand under the ceiling and close the way over the wall).
+  // The spawner's ceiling block: its wall stands only when the block can hold the pieces back.
+  r.add_template("MusicCubeTop2", [](Object& o) {
+    floor_block(o, kRaisedHeight, looks::ceiling(), true, true);
+    ceiling_wall(o, kRaisedHeight);
+    o.add<game::CeilingWall>().hold = kWallHold;
+  });
+  // The planned tracks' ceiling block: their planner keeps every piece away from its wall.
   r.add_template("MusicCubeWall", [](Object& o) {
     floor_block(o, kRaisedHeight, looks::ceiling(), true, true);
     ceiling_wall(o, kRaisedHeight);

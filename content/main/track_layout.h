@@ -22,7 +22,10 @@ inline constexpr float kGroundTop = -1.0f;
 inline constexpr float kRaisedHeight = 1.9f;        ///< "MusicCubeTop", "MusicCubeTop2": centre y -1.25, top at -0.3
 inline constexpr float kRaisedTop = -0.3f;
 inline constexpr float kRaisedCentreY = -1.25f;
-inline constexpr float kCeilingBottom = 2.6f;       ///< the ceiling over "MusicCubeTop2"
+/// The ceiling over "MusicCubeTop2" and "MusicCubeWall": high enough that a drone pinned under it
+/// (shot up, it stays there) leaves room to run under, and that a drone waiting at height 3 hangs
+/// clear of it.
+inline constexpr float kCeilingBottom = 4.2f;
 inline constexpr float kCeilingThickness = 0.5f;
 inline constexpr float kCeilingStart = 14.0f;       ///< the ceiling spans this part of the block, from its front
 inline constexpr float kCeilingEnd = 62.0f;
@@ -67,9 +70,10 @@ inline constexpr float kStepHeight = 0.5f;
 inline constexpr float kStepSpacing = 3.2f;
 inline constexpr float kStepLength = 2.4f;
 
-// The wall under a ceiling ("MusicCubeTop2"), from kWallStart to +kWallLength after the block's
-// front and up to kWallTop: only the character running on the ceiling passes over it.
-inline constexpr float kWallTop = 1.5f;
+// The wall under a ceiling, from kWallStart to +kWallLength after the block's front and up to
+// kWallTop: only the character running on the ceiling passes over it (a double jump from the
+// block's top peaks 3.2 higher, at 2.9, under the wall's top).
+inline constexpr float kWallTop = 3.0f;
 inline constexpr float kWallStart = 30.0f;
 inline constexpr float kWallLength = 6.0f;
 
@@ -93,5 +97,9 @@ inline constexpr float kKillHeight = 8.0f;          ///< "Floor / Celling": abov
 inline constexpr float kBlockLife = (kSpawnX + kBlockLength + 15.0f) / kTrackSpeed;
 inline constexpr float kPieceLife = (kSpawnX - kBackRemoverX + 3.0f) / kTrackSpeed;
 inline constexpr float kRowLife = 8.0f;             ///< longer than the 5 to 7 s a row holds pieces back
+/// How long a ceiling block with its wall holds the spawner's pieces back: the pieces made
+/// meanwhile would stand from its front to kWallHold * kTrackSpeed on (a gate's button kPortalGap
+/// before that), so none comes near the wall.
+inline constexpr float kWallHold = 6.5f;
 
 }  // namespace bb::content::layout

@@ -119,7 +119,7 @@ TEST(Pieces, StartFlagsByName) {
   } cases[] = {
       {"MusicCubeTop", 0, 1, 1, 0},
       {"MusicCube", 1, 1, 0, 0},
-      {"MusicCubeTop2", 1, 1, 1, 0},
+      {"MusicCubeTop2", 1, 1, 1, 1},  // it holds the pieces back for its wall (below)
       {"Row2", 0, 0, 0, 1},
       {"Row1", 0, 0, 0, 1},
   };
@@ -142,6 +142,31 @@ TEST(Pieces, StartFlagsByName) {
       t.seconds(2.2);  // 7.1 s
       EXPECT_EQ(t.setting(RowSpawned), 0);
     }
+  }
+}
+
+// The spawner's ceiling block shows its wall only when it can hold the pieces back itself; while a
+// row holds them (and lets them go at a moment of its own) the ceiling stays bare and the row's
+// hold is left alone.
+TEST(Pieces, CeilingWallStandsOnlyWhereThePiecesAreHeldBack) {
+  using game::keys::RowSpawned;
+  for (int row_before : {0, 1}) {
+    SCOPED_TRACE(row_before);
+    Track t;
+    t.start_endless(false);
+    t.store().set_int(RowSpawned, row_before);
+    Object* block = t.place("MusicCubeTop2", {27.5f, -1.25f, 2});
+    ASSERT_NE(block, nullptr);
+    t.frames(1);
+    Object* wall = block->child("Wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->active_self(), row_before == 0);
+    EXPECT_EQ(t.setting(RowSpawned), 1);
+    t.seconds(6.4);
+    EXPECT_EQ(t.setting(RowSpawned), 1);
+    t.seconds(0.2);
+    // Its own hold ends at 6.5 s; a row's is the row's to end.
+    EXPECT_EQ(t.setting(RowSpawned), row_before);
   }
 }
 
