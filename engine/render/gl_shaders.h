@@ -29,6 +29,9 @@ void main() {
 }
 )";
 
+/// Built in four variants, with UNLIT and TEXTURED defined or not (after the version line): a
+/// surface pays per pixel only for what it uses (a branch on a uniform still costs a software
+/// rasteriser both of its sides).
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_world;
@@ -38,8 +41,6 @@ uniform vec4 u_color;
 uniform float u_emission;
 uniform float u_rim;        // material rim times the frame's rim strength
 uniform float u_rim_power;
-uniform int u_unlit;
-uniform int u_has_texture;
 uniform sampler2D u_texture;
 uniform vec3 u_camera_pos;
 uniform vec3 u_camera_forward;
@@ -55,25 +56,27 @@ uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
   vec4 base = u_color;
-  if (u_has_texture != 0) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+#ifdef TEXTURED
+  base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+#endif
   vec3 rgb;
-  if (u_unlit != 0) {
-    rgb = base.rgb * (1.0 + u_emission);
-  } else {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = u_ortho != 0 ? -u_camera_forward : normalize(u_camera_pos - v_world);
-    vec3 light = u_ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
-    for (int i = 0; i < 4; ++i) {
-      if (i >= u_point_count) break;
-      vec3 d = u_point_pos[i].xyz - v_world;
-      float dist = length(d);
-      float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-      light += u_point_color[i] * (att * att) * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-    float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power) * u_rim;
-    rgb = base.rgb * light + base.rgb * (u_emission + rim);
+#ifdef UNLIT
+  rgb = base.rgb * (1.0 + u_emission);
+#else
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 to_eye = u_ortho != 0 ? -u_camera_forward : normalize(u_camera_pos - v_world);
+  vec3 light = u_ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_point_count) break;
+    vec3 d = u_point_pos[i].xyz - v_world;
+    float dist = length(d);
+    float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+    light += u_point_color[i] * (att * att) * max(dot(n, d / max(dist, 1e-4)), 0.0);
   }
+  float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power) * u_rim;
+  rgb = base.rgb * light + base.rgb * (u_emission + rim);
+#endif
   if (u_fog.z > 0.5) {
     float dist = length(u_camera_pos - v_world);
     float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
@@ -101,12 +104,13 @@ void main() {
 }
 )";
 
+/// Built once for each MODE (defined after the version line): 0 solid, 1 textured, 2 soft dot,
+/// 3 glowing line profile.
 inline constexpr const char* kDynamicFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
-uniform int u_mode;  // 0 solid, 1 textured, 2 soft dot, 3 glowing line profile
 uniform sampler2D u_texture;
 uniform vec3 u_camera_pos;
 uniform vec4 u_fog;
@@ -114,19 +118,19 @@ uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
   vec4 c = v_color;
-  if (u_mode == 1) {
-    c *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
-  } else if (u_mode == 2) {
-    float r = length(v_uv * 2.0 - 1.0);
-    float a = clamp(1.0 - r, 0.0, 1.0);
-    float core = a * a * a * a;
-    c = vec4(c.rgb * (1.0 + 1.5 * core), c.a * a * a);
-  } else if (u_mode == 3) {
-    float d = abs(v_uv.y * 2.0 - 1.0);
-    float core = 1.0 - smoothstep(0.0, 0.35, d);
-    float halo = exp(-d * d * 5.0) * (1.0 - smoothstep(0.8, 1.0, d));
-    c = vec4(c.rgb * (1.0 + core), c.a * max(core, halo * 0.7));
-  }
+#if MODE == 1
+  c *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+#elif MODE == 2
+  float r = length(v_uv * 2.0 - 1.0);
+  float a = clamp(1.0 - r, 0.0, 1.0);
+  float core = a * a * a * a;
+  c = vec4(c.rgb * (1.0 + 1.5 * core), c.a * a * a);
+#elif MODE == 3
+  float d = abs(v_uv.y * 2.0 - 1.0);
+  float core = 1.0 - smoothstep(0.0, 0.35, d);
+  float halo = exp(-d * d * 5.0) * (1.0 - smoothstep(0.8, 1.0, d));
+  c = vec4(c.rgb * (1.0 + core), c.a * max(core, halo * 0.7));
+#endif
   if (u_fog.z > 0.5) {
     float dist = length(u_camera_pos - v_world);
     float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
@@ -256,12 +260,12 @@ void main() {
 }
 )";
 
+/// Built in four variants, with TEXTURED and GLOW defined or not (after the version line).
 inline constexpr const char* kOverlayFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_local;
 uniform vec4 u_rect;
 uniform vec4 u_color;
-uniform int u_has_texture;
 uniform sampler2D u_texture;
 uniform float u_radius;
 uniform float u_fill;
@@ -278,23 +282,25 @@ void main() {
   float inside = clamp(0.5 - d, 0.0, 1.0);
   float filled = clamp(u_fill * size.x - v_local.x + 0.5, 0.0, 1.0);
   vec4 c = u_color;
-  if (u_has_texture != 0) {
-    vec2 uv = v_local / max(size, vec2(1.0));
-    c *= texture(u_texture, vec2(uv.x, 1.0 - uv.y));
-  }
+#ifdef TEXTURED
+  vec2 uv = v_local / max(size, vec2(1.0));
+  c *= texture(u_texture, vec2(uv.x, 1.0 - uv.y));
+#endif
   if (u_outline > 0.0) {
     float band = clamp(d + u_outline + 0.5, 0.0, 1.0);
     c = mix(c, u_outline_color, band * u_outline_color.a);
   }
   float a = c.a * inside * filled;
   vec4 body = vec4(c.rgb, a);
-  if (u_glow > 0.0 && d > -0.5) {
+#ifdef GLOW
+  if (d > -0.5) {
     float g = u_glow_color.a * pow(clamp(1.0 - d / u_glow, 0.0, 1.0), 2.0);
     // Glow sits under the body: blend the body over it.
     float out_a = a + g * (1.0 - a);
     vec3 rgb = (c.rgb * a + u_glow_color.rgb * g * (1.0 - a)) / max(out_a, 1e-4);
     body = vec4(rgb, out_a);
   }
+#endif
   if (body.a <= 0.0) discard;
   o_color = body;
 }

@@ -60,6 +60,57 @@ struct Plane {
   float d;
 };
 
+/// A GLSL source with a line of defines put right after its #version line.
+std::string with_defines(const char* source, const char* defines) {
+  std::string s = source;
+  size_t eol = s.find('\n');
+  return s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
+}
+
+/// One variant of the mesh program, its uniform locations looked up once, and what its
+/// per-draw uniforms last received: a draw writes only what differs from the draw before.
+struct MeshProgram {
+  gl::Program program;
+  GLint model = -1, normal_matrix = -1, view_proj = -1, uv_transform = -1, color = -1, emission = -1, rim = -1,
+        rim_power = -1, texture = -1, camera_pos = -1, camera_forward = -1, ortho = -1,
+        ambient = -1, sun_dir = -1, sun_color = -1, point_count = -1, point_pos = -1, point_color = -1, fog = -1,
+        fog_color = -1;
+  bool camera_set = false;  // the camera's and lights' uniforms hold for the camera being drawn
+  bool have_last = false;   // the last_* values below are what the program holds
+  Color last_color;
+  float last_emission = 0, last_rim = 0;
+  Vec4 last_uv, last_fog;
+
+  bool build(const char* vs, const std::string& fs, const char* label, std::string* error) {
+    if (!program.build(vs, fs.c_str(), label, error)) return false;
+    const GLuint id = program.id();
+    auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
+    model = loc("u_model");
+    normal_matrix = loc("u_normal_matrix");
+    view_proj = loc("u_view_proj");
+    uv_transform = loc("u_uv_transform");
+    color = loc("u_color");
+    emission = loc("u_emission");
+    rim = loc("u_rim");
+    rim_power = loc("u_rim_power");
+    texture = loc("u_texture");
+    camera_pos = loc("u_camera_pos");
+    camera_forward = loc("u_camera_forward");
+    ortho = loc("u_ortho");
+    ambient = loc("u_ambient");
+    sun_dir = loc("u_sun_dir");
+    sun_color = loc("u_sun_color");
+    point_count = loc("u_point_count");
+    point_pos = loc("u_point_pos");
+    point_color = loc("u_point_color");
+    fog = loc("u_fog");
+    fog_color = loc("u_fog_color");
+    return true;
+  }
+};
+
+bool same(Vec4 a, Vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 float max_scale(const Mat4& m) {
@@ -135,7 +186,13 @@ struct GlesRenderer::Impl {
   float bloom_scale = 1.0f;
   TextRasterizer text;
 
-  gl::Program mesh_prog, dyn_prog, background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
+  MeshProgram mesh_progs[4];          // by mesh_variant()
+  MeshProgram* mesh_prog = nullptr;  // the variant in use
+  gl::Program dyn_progs[4];          // by DynMode
+  gl::Program overlay_progs[4];      // by overlay_variant()
+  int overlay_current = -1;          // variant in use while drawing the overlay, -1 none yet
+  bool overlay_ready[4] = {};        // its screen uniforms set for this overlay pass
+  gl::Program background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
   GLuint empty_vao = 0;
   GLuint quad_vao = 0, quad_vbo = 0;
   GLuint dyn_vao = 0, dyn_vbo = 0, dyn_ibo = 0;
@@ -209,16 +266,29 @@ struct GlesRenderer::Impl {
       const char* label;
     };
     const Build builds[] = {
-        {&mesh_prog, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh"},
-        {&dyn_prog, gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "sprite"},
         {&background_prog, gl_shaders::kFarPlaneVertex, gl_shaders::kBackgroundFragment, "background"},
         {&bright_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBrightFragment, "bright pass"},
         {&blur_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBlurFragment, "blur"},
         {&composite_prog, gl_shaders::kFullscreenVertex, gl_shaders::kCompositeFragment, "composite"},
-        {&overlay_prog, gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, "overlay"},
     };
     for (const Build& b : builds)
       if (!b.p->build(b.vs, b.fs, b.label, error)) return false;
+    static const char* const kMeshDefines[4] = {"", "#define TEXTURED 1\n", "#define UNLIT 1\n",
+                                                "#define UNLIT 1\n#define TEXTURED 1\n"};
+    static const char* const kDynDefines[4] = {"#define MODE 0\n", "#define MODE 1\n", "#define MODE 2\n",
+                                               "#define MODE 3\n"};
+    static const char* const kOverlayDefines[4] = {"", "#define TEXTURED 1\n", "#define GLOW 1\n",
+                                                   "#define GLOW 1\n#define TEXTURED 1\n"};
+    for (int i = 0; i < 4; ++i) {
+      if (!mesh_progs[i].build(gl_shaders::kMeshVertex, with_defines(gl_shaders::kMeshFragment, kMeshDefines[i]), "mesh",
+                               error) ||
+          !dyn_progs[i].build(gl_shaders::kDynamicVertex,
+                              with_defines(gl_shaders::kDynamicFragment, kDynDefines[i]).c_str(), "sprite", error) ||
+          !overlay_progs[i].build(gl_shaders::kOverlayVertex,
+                                  with_defines(gl_shaders::kOverlayFragment, kOverlayDefines[i]).c_str(), "overlay",
+                                  error))
+        return false;
+    }
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     glGenVertexArrays(1, &empty_vao);
@@ -462,21 +532,20 @@ struct GlesRenderer::Impl {
     ++current.draw_calls;
   }
 
-  void setup_mesh_program(const CameraView& cam, const Frame& frame) {
-    gl::Program& p = mesh_prog;
-    p.use();
+  /// The camera's and the frame's uniforms of one mesh program variant.
+  void setup_mesh_program(MeshProgram& mp, const CameraView& cam, const Frame& frame) {
     Mat4 vp = cam.view_projection();
-    glUniformMatrix4fv(p["u_view_proj"], 1, GL_FALSE, vp.data());
-    glUniform3f(p["u_camera_pos"], cam.position.x, cam.position.y, cam.position.z);
+    glUniformMatrix4fv(mp.view_proj, 1, GL_FALSE, vp.data());
+    glUniform3f(mp.camera_pos, cam.position.x, cam.position.y, cam.position.z);
     Vec3 fwd = cam.forward();
-    glUniform3f(p["u_camera_forward"], fwd.x, fwd.y, fwd.z);
-    glUniform1i(p["u_ortho"], cam.lens.projection == Projection::Orthographic ? 1 : 0);
+    glUniform3f(mp.camera_forward, fwd.x, fwd.y, fwd.z);
+    glUniform1i(mp.ortho, cam.lens.projection == Projection::Orthographic ? 1 : 0);
     const Lighting& L = frame.lighting;
-    glUniform3f(p["u_ambient"], L.ambient.r, L.ambient.g, L.ambient.b);
+    glUniform3f(mp.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
     Vec3 to_sun = (-L.sun.direction).normalized();
-    glUniform3f(p["u_sun_dir"], to_sun.x, to_sun.y, to_sun.z);
+    glUniform3f(mp.sun_dir, to_sun.x, to_sun.y, to_sun.z);
     Vec3 sun = rgb(L.sun.color) * L.sun.intensity;
-    glUniform3f(p["u_sun_color"], sun.x, sun.y, sun.z);
+    glUniform3f(mp.sun_color, sun.x, sun.y, sun.z);
     int count = std::min(static_cast<int>(L.points.size()), Lighting::kMaxPointLights);
     float pos[16] = {}, col[12] = {};
     for (int i = 0; i < count; ++i) {
@@ -489,32 +558,58 @@ struct GlesRenderer::Impl {
       col[i * 3 + 1] = pl.color.g * pl.intensity;
       col[i * 3 + 2] = pl.color.b * pl.intensity;
     }
-    glUniform1i(p["u_point_count"], count);
-    glUniform4fv(p["u_point_pos"], 4, pos);
-    glUniform3fv(p["u_point_color"], 4, col);
-    glUniform1f(p["u_rim_power"], std::max(L.rim_power, 0.01f));
-    glUniform1i(p["u_texture"], 0);
+    glUniform1i(mp.point_count, count);
+    glUniform4fv(mp.point_pos, 4, pos);
+    glUniform3fv(mp.point_color, 4, col);
+    glUniform1f(mp.rim_power, std::max(L.rim_power, 0.01f));
+    glUniform1i(mp.texture, 0);
+    glUniform3f(mp.fog_color, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
   }
 
-  void draw_mesh(const MeshDraw& d, GpuMesh& g, const Frame& frame) {
-    gl::Program& p = mesh_prog;
+  static int mesh_variant(bool unlit, bool textured) { return (unlit ? 2 : 0) + (textured ? 1 : 0); }
+
+  /// Makes the variant for this surface current, its camera uniforms set once per camera.
+  MeshProgram& use_mesh_program(const Material& m, bool textured, const CameraView& cam, const Frame& frame) {
+    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured)];
+    if (mesh_prog != &mp) {
+      mp.program.use();
+      mesh_prog = &mp;
+    }
+    if (!mp.camera_set) {
+      setup_mesh_program(mp, cam, frame);
+      mp.camera_set = true;
+    }
+    return mp;
+  }
+
+  void draw_mesh(const MeshDraw& d, GpuMesh& g, const CameraView& cam, const Frame& frame) {
     const Material& m = d.material;
-    glUniformMatrix4fv(p["u_model"], 1, GL_FALSE, d.model.data());
+    GLuint tex = gpu_texture(m.texture);
+    MeshProgram& p = use_mesh_program(m, tex != 0, cam, frame);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.data());
     bool mirrored = false;
     std::array<float, 9> nm = normal_matrix(d.model, &mirrored);
-    glUniformMatrix3fv(p["u_normal_matrix"], 1, GL_FALSE, nm.data());
-    glUniform4f(p["u_color"], m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1f(p["u_emission"], m.emission);
-    glUniform1f(p["u_rim"], m.rim * frame.lighting.rim_strength);
-    glUniform1i(p["u_unlit"], m.unlit ? 1 : 0);
-    glUniform4f(p["u_uv_transform"], m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
-    GLuint tex = gpu_texture(m.texture);
-    glUniform1i(p["u_has_texture"], tex ? 1 : 0);
+    if (!m.unlit) glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, nm.data());
+    const float rim = m.rim * frame.lighting.rim_strength;
+    const Vec4 uv{m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y};
+    const Vec4 fog{frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f,
+                   m.blend == BlendMode::Additive ? 1.0f : 0.0f};
+    const bool known = p.have_last;
+    if (!known || !(p.last_color == m.color)) glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    if (!known || p.last_emission != m.emission) glUniform1f(p.emission, m.emission);
+    if (!known || p.last_rim != rim) glUniform1f(p.rim, rim);
+    if (!known || !same(p.last_uv, uv)) glUniform4f(p.uv_transform, uv.x, uv.y, uv.z, uv.w);
+    if (!known || !same(p.last_fog, fog)) glUniform4f(p.fog, fog.x, fog.y, fog.z, fog.w);
+    p.have_last = true;
+    p.last_color = m.color;
+    p.last_emission = m.emission;
+    p.last_rim = rim;
+    p.last_uv = uv;
+    p.last_fog = fog;
     if (tex) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex);
     }
-    set_fog_uniforms(p, frame.fog, m.blend == BlendMode::Additive);
     if (m.double_sided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     glFrontFace(mirrored ? GL_CCW : GL_CW);
@@ -534,7 +629,9 @@ struct GlesRenderer::Impl {
   void gather_meshes(const CameraView& cam, const Frame& frame) {
     opaque_draws.clear();
     transparent_draws.clear();
-    mesh_program_set = false;
+    // Another program may have run in between: current program and camera uniforms start afresh.
+    mesh_prog = nullptr;
+    for (MeshProgram& mp : mesh_progs) mp.camera_set = false;
     auto planes = frustum_planes(cam.view_projection());
     Vec3 fwd = cam.forward();
     for (const MeshDraw& d : frame.meshes) {
@@ -554,37 +651,26 @@ struct GlesRenderer::Impl {
                      [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
   }
 
-  bool mesh_program_set = false;  // for this camera: its uniforms stay set between the mesh passes
-
-  void use_mesh_program(const CameraView& cam, const Frame& frame) {
-    if (mesh_program_set) {
-      mesh_prog.use();
-      return;
-    }
-    setup_mesh_program(cam, frame);
-    mesh_program_set = true;
-  }
-
   void draw_opaque_meshes(const CameraView& cam, const Frame& frame) {
     if (opaque_draws.empty()) return;
-    use_mesh_program(cam, frame);
+    mesh_prog = nullptr;  // the background's program may have run since
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    for (const Entry& e : opaque_draws) draw_mesh(*e.draw, *e.gpu, frame);
+    for (const Entry& e : opaque_draws) draw_mesh(*e.draw, *e.gpu, cam, frame);
     glFrontFace(GL_CW);
   }
 
   void draw_transparent_meshes(const CameraView& cam, const Frame& frame) {
     if (transparent_draws.empty()) return;
-    use_mesh_program(cam, frame);
+    mesh_prog = nullptr;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     for (const Entry& e : transparent_draws) {
       set_blend(e.draw->material.blend);
-      draw_mesh(*e.draw, *e.gpu, frame);
+      draw_mesh(*e.draw, *e.gpu, cam, frame);
     }
     glFrontFace(GL_CW);
   }
@@ -721,19 +807,26 @@ struct GlesRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dyn_ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_indices.size() * sizeof(uint32_t)),
                  dyn_indices.data(), GL_STREAM_DRAW);
-    gl::Program& p = dyn_prog;
-    p.use();
-    Mat4 vp = cam.view_projection();
-    glUniformMatrix4fv(p["u_view_proj"], 1, GL_FALSE, vp.data());
-    glUniform3f(p["u_camera_pos"], cam.position.x, cam.position.y, cam.position.z);
-    glUniform1i(p["u_texture"], 0);
+    const Mat4 vp = cam.view_projection();
+    bool camera_set[4] = {};
+    int current_mode = -1;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     for (const Run& r : runs) {
+      gl::Program& p = dyn_progs[r.mode];
+      if (r.mode != current_mode) {
+        p.use();
+        current_mode = r.mode;
+      }
+      if (!camera_set[r.mode]) {
+        glUniformMatrix4fv(p["u_view_proj"], 1, GL_FALSE, vp.data());
+        glUniform3f(p["u_camera_pos"], cam.position.x, cam.position.y, cam.position.z);
+        glUniform1i(p["u_texture"], 0);
+        camera_set[r.mode] = true;
+      }
       set_blend(r.blend);
       set_fog_uniforms(p, frame.fog, r.blend == BlendMode::Additive);
-      glUniform1i(p["u_mode"], r.mode);
       if (r.texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, r.texture);
@@ -835,11 +928,20 @@ struct GlesRenderer::Impl {
 
   void overlay_quad(Vec2 pos, Vec2 size, Color color, GLuint tex, float radius, float fill, float outline,
                     Color outline_color, float glow, Color glow_color) {
-    gl::Program& p = overlay_prog;
+    const int variant = (glow > 0 ? 2 : 0) + (tex ? 1 : 0);
+    gl::Program& p = overlay_progs[variant];
+    if (variant != overlay_current) {
+      p.use();
+      overlay_current = variant;
+    }
+    if (!overlay_ready[variant]) {
+      glUniform2f(p["u_screen"], static_cast<float>(width), static_cast<float>(height));
+      glUniform1i(p["u_texture"], 0);
+      overlay_ready[variant] = true;
+    }
     glUniform4f(p["u_rect"], pos.x, pos.y, size.x, size.y);
     glUniform1f(p["u_pad"], glow > 0 ? glow : 1.0f);
     glUniform4f(p["u_color"], color.r, color.g, color.b, color.a);
-    glUniform1i(p["u_has_texture"], tex ? 1 : 0);
     if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
     glUniform1f(p["u_radius"], r);
@@ -869,9 +971,8 @@ struct GlesRenderer::Impl {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     set_blend(BlendMode::Alpha);
-    overlay_prog.use();
-    glUniform2f(overlay_prog["u_screen"], static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(overlay_prog["u_texture"], 0);
+    overlay_current = -1;
+    for (bool& ready : overlay_ready) ready = false;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quad_vao);
     const Color none{0, 0, 0, 0};

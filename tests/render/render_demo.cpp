@@ -2,11 +2,13 @@
 // Draws the renderer's showcase scene in a window and saves a screenshot of the last frame.
 // Without a display it says so and exits with 2. With --frames it also prints the mean frame time.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/render/gles_renderer.h"
 #include "engine/render/sdl_window.h"
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   std::vector<SDL_Event> events;
   double total_ms = 0;
   int measured = 0;
+  std::vector<double> times;
   for (int f = 0; f < frames; ++f) {
     window->poll(events);
     events.clear();
@@ -62,7 +65,8 @@ int main(int argc, char** argv) {
     auto end = std::chrono::steady_clock::now();
     // The first frames upload meshes and textures and compile shader variants: leave them out.
     if (f >= 3 || frames < 4) {
-      total_ms += std::chrono::duration<double, std::milli>(end - start).count();
+      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      total_ms += times.back();
       ++measured;
     }
   }
@@ -71,7 +75,12 @@ int main(int argc, char** argv) {
               renderer->bloom_available() ? "available" : "unavailable");
   std::printf("frame: %d meshes, %d sprites, %d lines, %d particles, %d overlay items, %d draw calls\n", s.mesh_draws,
               s.sprites, s.lines, s.particles, s.overlay_rects + s.overlay_images + s.overlay_texts, s.draw_calls);
-  if (frames > 1) std::printf("mean frame time over %d frames: %.2f ms\n", measured, total_ms / measured);
+  if (frames > 1) {
+    // On a shared machine the least and the middle frame say more than the mean.
+    std::sort(times.begin(), times.end());
+    std::printf("mean frame time over %d frames: %.2f ms (least %.2f, median %.2f)\n", measured, total_ms / measured,
+                times.front(), times[times.size() / 2]);
+  }
   std::printf("saved %s\n", out.c_str());
   return 0;
 }
