@@ -1,14 +1,29 @@
 // Game figures: simulated game seconds per wall second of a headless endless run played by the
-// autopilot, next to the same run with every game behaviour switched off (the bare engine: scene,
-// physics, the headless renderer and interface, the autopilot's looking), in one run. Loading the
-// scene (and synthesizing its songs) is left out: each figure is steady-state frames only.
+// autopilot, next to the same run with every game behaviour switched off (the engine with no
+// track going by: scene, physics, the headless renderer and interface). Loading the scene (and
+// synthesizing its songs) is left out: each figure is steady-state frames only.
 //
-// Targets: the endless run at least 500x real time; the game logic adding at most 50 % to the
-// bare cost (the counter "game_logic_overhead_pct" of BM_GameLogicOverhead).
+// BM_GameLogicOverhead splits one played run's time three ways by sampling where the frame is
+// (frame_trace) on a CPU-time timer: the game's handlers (behaviours of bb::game, with all they
+// call), the autopilot's planning, and the rest (engine and physics, on that very track). Its
+// counter "game_logic_overhead_pct" is the handlers' time over the rest's; "autopilot_pct" is the
+// planning's time over the rest's. The baseline is the run's own engine work, so nothing of it can
+// be folded away by the compiler.
+//
+// Targets: the endless run at least 2000x real time for the whole process (see scripts or time the
+// binary; here steady state only); the game logic adding at most 25 % to the engine and physics.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,7 +31,9 @@
 #include "app/autopilot.h"
 #include "app/driver.h"
 #include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_trace.h"
 #include "game/run/settings_keys.h"
 
 namespace {
@@ -109,23 +126,67 @@ void BM_EndlessBareEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessBareEngine)->Unit(benchmark::kMillisecond)->Iterations(60);
 
-// Both runs side by side, alternating, so both see the same machine load.
-void BM_GameLogicOverhead(benchmark::State& state) {
-  Run game(false), bare(true);
-  double game_rate = 0, bare_rate = 0;
-  int rounds = 0;
-  for (auto _ : state) {
-    game_rate += rate(game, 5);
-    bare_rate += rate(bare, 5);
-    ++rounds;
-  }
-  game_rate /= rounds;
-  bare_rate /= rounds;
-  state.counters["game_x_realtime"] = game_rate;
-  state.counters["bare_x_realtime"] = bare_rate;
-  state.counters["game_logic_overhead_pct"] = (bare_rate / game_rate - 1) * 100;
+// Samples of where the frame is, taken by a CPU-time timer's signal on the main thread.
+std::atomic<long> g_handlers{0}, g_planning{0}, g_rest{0};
+
+bool game_behaviour(const Behaviour* b) {
+  // Mangled names of types in namespace bb::game start so ("N2bb4game...").
+  return b && std::strncmp(typeid(*b).name(), "N2bb4game", 9) == 0;
 }
-BENCHMARK(BM_GameLogicOverhead)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void sample(int) {
+  const frame_trace::Where w = frame_trace::now;
+  if (w.phase && std::strcmp(w.phase, "autopilot") == 0) g_planning.fetch_add(1, std::memory_order_relaxed);
+  else if (game_behaviour(w.behaviour)) g_handlers.fetch_add(1, std::memory_order_relaxed);
+  else g_rest.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A timer firing at this thread every 200 microseconds while it lives (a high-resolution clock: a
+// CPU-time clock only ticks at the scheduler's rate).
+struct Sampler {
+  timer_t timer{};
+  bool on = false;
+  Sampler() {
+    struct sigaction sa {};
+    sa.sa_handler = sample;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGPROF, &sa, nullptr);
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = SIGPROF;
+    ev._sigev_un._tid = gettid();  // sigev_notify_thread_id, which glibc 2.36 does not name
+    if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return;
+    itimerspec spec{};
+    spec.it_interval.tv_nsec = spec.it_value.tv_nsec = 200'000;
+    on = timer_settime(timer, 0, &spec, nullptr) == 0;
+  }
+  ~Sampler() {
+    timer_delete(timer);
+    signal(SIGPROF, SIG_IGN);
+  }
+};
+
+void BM_GameLogicOverhead(benchmark::State& state) {
+  Run game(false);
+  g_handlers = g_planning = g_rest = 0;
+  double game_rate = 0;
+  int rounds = 0;
+  {
+    Sampler sampler;
+    if (!sampler.on) state.SkipWithError("no timer");
+    for (auto _ : state) {
+      game_rate += rate(game, 30);
+      ++rounds;
+    }
+  }
+  const double handlers = static_cast<double>(g_handlers), planning = static_cast<double>(g_planning),
+               rest = std::max(1.0, static_cast<double>(g_rest));
+  state.counters["game_x_realtime"] = game_rate / std::max(rounds, 1);
+  state.counters["samples"] = handlers + planning + rest;
+  state.counters["game_logic_overhead_pct"] = handlers / rest * 100;
+  state.counters["autopilot_pct"] = planning / rest * 100;
+}
+BENCHMARK(BM_GameLogicOverhead)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 }  // namespace
 
