@@ -106,14 +106,6 @@ Object* Scene::get(ObjectId id) const {
   return s.object.get();
 }
 
-Object* Scene::find(std::string_view name) const {
-  auto it = by_name_.find(name);
-  if (it == by_name_.end()) return nullptr;
-  for (Object* o : it->second)
-    if (o->active_ && !o->destroyed_) return o;
-  return nullptr;
-}
-
 std::vector<Object*> Scene::find_all_by_tag(std::string_view tag) const {
   std::vector<Object*> out;
   if (tag == "Untagged") {

@@ -45,7 +45,14 @@ class Scene {
   Object* create(std::string name, Object* parent = nullptr);
   /// The object behind an id, or nullptr once it is gone.
   Object* get(ObjectId id) const;
-  Object* find(std::string_view name) const;
+  /// The first active object named `name` (inline: the commonest lookup of all).
+  Object* find(std::string_view name) const {
+    auto it = by_name_.find(name);
+    if (it == by_name_.end()) return nullptr;
+    for (Object* o : it->second)
+      if (o->active() && !o->destroyed()) return o;
+    return nullptr;
+  }
   std::vector<Object*> find_all_by_tag(std::string_view tag) const;
   /// The same objects, handed to `fn` one by one with nothing copied (per frame, this is the
   /// lookup to use). `fn` must not change tags; it may return false to stop the walk.
