@@ -1,5 +1,6 @@
 #include "content/main/options_content.h"
 #include "content/main/scene_find.h"
+#include "content/main/modal_dim.h"
 
 #include <cctype>
 #include <string>
@@ -132,6 +133,13 @@ void build_options_screens(Scene& scene) {
   // The screens have a canvas of their own, over the menu and the skin screen.
   Object& screens = *scene.create(game::SettingsScreen::kCanvas);
   screens.add<Canvas>().sort_order = kScreensOrder;
+  // Drawn first: the shade under whichever screen is open.
+  Object& dim = ui::node(scene, "Screens Dim", screens, RectTransform::stretch());
+  Image& shade = dim.add<Image>();
+  shade.color = {0.01f, 0.0f, 0.04f, 0.72f};
+  shade.raycast_target = false;
+  shade.set_enabled(false);
+  dim.add<ModalDim>();
   build_controls(scene, screens);
   build_settings(scene, screens);
   build_menu_buttons(scene);

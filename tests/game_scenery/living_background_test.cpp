@@ -9,6 +9,7 @@
 #include "content/main/beat_pulse.h"
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
 #include "game/track/bg_cubes.h"
 #include "tests/game_run/game_fixture.h"
 
@@ -121,6 +122,24 @@ TEST(LivingBackground, TheSameSeedLaysTheSameSceneryAndAnotherSeedAnother) {
   };
   EXPECT_EQ(look(3), look(3));
   EXPECT_NE(look(3), look(4));
+}
+
+TEST(ScreensOverTheMenu, ShadeWhatLiesUnderThemOnlyWhileOneIsOpen) {
+  Game g(kNoTutorial);
+  g.frames(2);
+  const Image& shade = *g.find("Screens Dim")->get<Image>();
+  EXPECT_FALSE(shade.enabled());
+  const struct {
+    const char *open, *close;
+  } screens[] = {{"Settings Button", "Close Settings"}, {"Controls Button", "Close Controls"}};
+  for (const auto& s : screens) {
+    ASSERT_TRUE(g.tap(s.open)) << s.open;
+    g.frames(2);
+    EXPECT_TRUE(shade.enabled()) << s.open;
+    ASSERT_TRUE(g.tap(s.close)) << s.close;
+    g.frames(2);
+    EXPECT_FALSE(shade.enabled()) << s.close;
+  }
 }
 
 }  // namespace
