@@ -2,6 +2,7 @@
 
 #include "content/main/beat_pulse.h"
 #include "content/main/scene_find.h"
+#include "content/main/track_look.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/components.h"
@@ -17,10 +18,7 @@ namespace bb::content {
 
 namespace {
 
-constexpr Color kCyan{0.1f, 0.95f, 1.0f, 1};
-constexpr Color kMagenta{1.0f, 0.2f, 0.85f, 1};
-constexpr Color kPurple{0.62f, 0.32f, 1.0f, 1};
-constexpr Color kColours[3] = {kCyan, kMagenta, kPurple};
+constexpr Color kColours[3] = {looks::kCyan, looks::kMagenta, looks::kPurple};
 
 constexpr float kTowerReveal = 1.2f;  // seconds between two towers of the skyline
 
