@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 
 namespace bb {
@@ -35,6 +36,21 @@ TEST(Random, FloatDrawsStayInsideTheClosedRange) {
   EXPECT_LE(hi, 0.5f);
   EXPECT_LT(lo, 0.151f);
   EXPECT_GT(hi, 0.499f);
+}
+
+TEST(Random, TheLooksGeneratorIsASequenceOfItsOwnFromTheSameSeed) {
+  Engine a(EngineConfig{.seed = 7}), b(EngineConfig{.seed = 7});
+  // The two sequences differ, and drawing from the looks' generator leaves the game's untouched.
+  int same_as_game = 0;
+  for (int i = 0; i < 8; ++i) same_as_game += a.looks_random().next_u32() == b.random().next_u32();
+  EXPECT_EQ(same_as_game, 0);
+  Engine untouched(EngineConfig{.seed = 7});
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(a.random().next_u32(), untouched.random().next_u32());
+  // Reseeding sets both as a new engine with that seed has them.
+  a.reseed(3);
+  Engine fresh(EngineConfig{.seed = 3});
+  EXPECT_EQ(a.random().next_u32(), fresh.random().next_u32());
+  EXPECT_EQ(a.looks_random().next_u32(), fresh.looks_random().next_u32());
 }
 
 }  // namespace

@@ -291,12 +291,6 @@ TEST(SceneryDraws, NeverShiftTheGamesGenerator) {
   a.frames(30);
   Engine bare(EngineConfig{.seed = 42});
   for (int i = 0; i < 8; ++i) EXPECT_EQ(a.engine->random().next_u32(), bare.random().next_u32());
-  // Reseeding sets both generators as a new engine with that seed has them.
-  a.engine->reseed(7);
-  Engine fresh(EngineConfig{.seed = 7});
-  EXPECT_EQ(a.engine->random().next_u32(), fresh.random().next_u32());
-  EXPECT_EQ(a.engine->looks_random().next_u32(), fresh.looks_random().next_u32());
-  EXPECT_NE(fresh.random().next_u32(), fresh.looks_random().next_u32());
 }
 
 TEST(PixelChange, CountsPixelsThatMoveInAnyLaterFrameWithinTheRegion) {
