@@ -31,8 +31,16 @@ struct GpuMesh {
 
 struct GpuTexture {
   GLuint id = 0;  // 0: invalid texture, drawn untextured
+  bool nearest = false, mipmaps = false;
   std::weak_ptr<const Texture> owner;
 };
+
+/// Minifying filter. Low quality reads one mipmap level per pixel instead of blending two.
+GLint min_filter(bool nearest, bool mipmaps, Quality q) {
+  if (!mipmaps) return nearest ? GL_NEAREST : GL_LINEAR;
+  if (nearest) return GL_NEAREST_MIPMAP_NEAREST;
+  return q == Quality::Low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+}
 
 struct TextImage {
   GLuint id = 0;
@@ -441,9 +449,9 @@ struct GlesRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, g.id);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
       bool nearest = t.filter == TextureFilter::Nearest;
-      GLint min = nearest ? (t.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
-                          : (t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+      g.nearest = nearest;
+      g.mipmaps = t.mipmaps;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(nearest, t.mipmaps, quality));
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
       GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -1111,7 +1119,16 @@ bool GlesRenderer::screenshot(const std::string& path) {
   return true;
 }
 
-void GlesRenderer::set_quality(Quality q) { impl_->quality = q; }
+void GlesRenderer::set_quality(Quality q) {
+  Impl& s = *impl_;
+  if (s.quality == q) return;
+  s.quality = q;
+  for (auto& [id, t] : s.textures) {
+    if (!t.id || !t.mipmaps) continue;
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(t.nearest, t.mipmaps, q));
+  }
+}
 
 bool GlesRenderer::draws_to_window() const { return impl_->window_has_depth; }
 

@@ -7,7 +7,7 @@
 // transparent meshes, sprites, lines and particles. A bright pass down-samples to half resolution, three
 // blur levels (1/2, 1/4, 1/8) are combined with the scene and a soft shoulder into the output;
 // the overlay is drawn on top. Quality::Low draws the world straight into the output (no bloom
-// passes). The output is the window's own framebuffer when it has a depth buffer (SdlWindow asks
+// passes; mipmapped textures read one level per pixel instead of blending two). The output is the window's own framebuffer when it has a depth buffer (SdlWindow asks
 // for one), else, and while offscreen, an RGBA8 target that end_frame copies to the window.
 
 #include <memory>

@@ -10,8 +10,9 @@
 
 namespace bb {
 
-/// High: offscreen HDR target with a bloom pass. Low: draws straight to the output, no bloom
-/// (for slow machines; the game's graphics choice switches it).
+/// High: offscreen HDR target with a bloom pass. Low: draws straight to the output, no bloom, and
+/// textures seen from afar read one mipmap level (for slow machines; the game's graphics choice
+/// switches it).
 enum class Quality { Low, High };
 
 /// What the last completed frame contained (items given) and cost (GL draw calls).
