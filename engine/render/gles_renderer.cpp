@@ -199,7 +199,14 @@ struct GlesRenderer::Impl {
   gl::Program dyn_progs[4];          // by DynMode
   gl::Program overlay_progs[4];      // by overlay_variant()
   int overlay_current = -1;          // variant in use while drawing the overlay, -1 none yet
-  bool overlay_ready[4] = {};        // its screen uniforms set for this overlay pass
+  /// What an overlay variant's shape uniforms hold in this overlay pass (texts and plain quads
+  /// repeat them, so most quads set only their rect and colour).
+  struct OverlayShape {
+    bool ready = false;  // screen uniforms set, and the values below are what the program holds
+    float radius = 0, fill = 0, outline = 0, glow = 0, pad = 0;
+    Color outline_color, glow_color;
+  };
+  OverlayShape overlay_shape[4];
   gl::Program background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
   GLuint empty_vao = 0;
   GLuint quad_vao = 0, quad_vbo = 0;
@@ -942,22 +949,32 @@ struct GlesRenderer::Impl {
       p.use();
       overlay_current = variant;
     }
-    if (!overlay_ready[variant]) {
+    OverlayShape& was = overlay_shape[variant];
+    const bool known = was.ready;
+    if (!known) {
       glUniform2f(p["u_screen"], static_cast<float>(width), static_cast<float>(height));
       glUniform1i(p["u_texture"], 0);
-      overlay_ready[variant] = true;
+      was.ready = true;
     }
     glUniform4f(p["u_rect"], pos.x, pos.y, size.x, size.y);
-    glUniform1f(p["u_pad"], glow > 0 ? glow : 1.0f);
     glUniform4f(p["u_color"], color.r, color.g, color.b, color.a);
     if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-    float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
-    glUniform1f(p["u_radius"], r);
-    glUniform1f(p["u_fill"], std::clamp(fill, 0.0f, 1.0f));
-    glUniform1f(p["u_outline"], std::max(outline, 0.0f));
-    glUniform4f(p["u_outline_color"], outline_color.r, outline_color.g, outline_color.b, outline_color.a);
-    glUniform1f(p["u_glow"], std::max(glow, 0.0f));
-    glUniform4f(p["u_glow_color"], glow_color.r, glow_color.g, glow_color.b, glow_color.a);
+    const float pad = glow > 0 ? glow : 1.0f;
+    const float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    const float f = std::clamp(fill, 0.0f, 1.0f), o = std::max(outline, 0.0f), g = std::max(glow, 0.0f);
+    if (!known || was.pad != pad) glUniform1f(p["u_pad"], was.pad = pad);
+    if (!known || was.radius != r) glUniform1f(p["u_radius"], was.radius = r);
+    if (!known || was.fill != f) glUniform1f(p["u_fill"], was.fill = f);
+    if (!known || was.outline != o) glUniform1f(p["u_outline"], was.outline = o);
+    if (!known || !(was.outline_color == outline_color)) {
+      was.outline_color = outline_color;
+      glUniform4f(p["u_outline_color"], outline_color.r, outline_color.g, outline_color.b, outline_color.a);
+    }
+    if (!known || was.glow != g) glUniform1f(p["u_glow"], was.glow = g);
+    if (!known || !(was.glow_color == glow_color)) {
+      was.glow_color = glow_color;
+      glUniform4f(p["u_glow_color"], glow_color.r, glow_color.g, glow_color.b, glow_color.a);
+    }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++current.draw_calls;
   }
@@ -980,7 +997,7 @@ struct GlesRenderer::Impl {
     glDisable(GL_CULL_FACE);
     set_blend(BlendMode::Alpha);
     overlay_current = -1;
-    for (bool& ready : overlay_ready) ready = false;
+    for (OverlayShape& shape : overlay_shape) shape.ready = false;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quad_vao);
     const Color none{0, 0, 0, 0};
