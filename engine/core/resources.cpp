@@ -1,13 +1,41 @@
 #include "engine/core/resources.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 
 namespace bb {
 
+// The assets of one prefetched set, and the threads that make them. A new set's thread makes its
+// assets, then lets the set before it go; threads of old sets stop at their next asset and are
+// joined when done (or at the end).
+struct Resources::Prefetch {
+  struct Held {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<void>> assets;
+    std::atomic<bool> done{false};
+  };
+  struct Worker {
+    std::jthread thread;
+    std::shared_ptr<Held> held;
+  };
+  std::vector<std::string> keys;  // the set asked for last
+  std::shared_ptr<Held> held;     // its assets
+  std::vector<Worker> workers;
+};
+
 Resources::Resources(Engine& engine) : engine_(engine), templates_(std::make_unique<Scene>(engine, false)) {}
-Resources::~Resources() = default;
+Resources::~Resources() {
+  for (auto& [type, p] : prefetches_)
+    for (auto& w : p->workers) w.thread.request_stop();
+  // Each jthread joins as it goes.
+}
 
 std::string Resources::key(std::type_index t, std::string_view name) {
   std::string k = t.name();
@@ -46,6 +74,40 @@ Object* Resources::template_object(std::string_view name) {
   return root;
 }
 
+void Resources::prefetch_erased(std::type_index t, const std::vector<std::string_view>& names) {
+  std::vector<std::string> keys;
+  std::vector<std::function<std::shared_ptr<void>()>> makes;
+  for (std::string_view name : names) {
+    std::string k = key(t, name);
+    auto m = makers_.find(k);
+    if (m == makers_.end()) continue;
+    keys.push_back(std::move(k));
+    makes.push_back(m->second.make);
+  }
+  std::unique_ptr<Prefetch>& slot = prefetches_[t];
+  if (!slot) slot = std::make_unique<Prefetch>();
+  Prefetch& p = *slot;
+  if (p.held && p.keys == keys) return;
+  // Threads that have finished are joined now (at once); the others are told to stop.
+  std::erase_if(p.workers, [](Prefetch::Worker& w) { return w.held->done.load(); });
+  for (auto& w : p.workers) w.thread.request_stop();
+  p.keys = std::move(keys);
+  auto held = std::make_shared<Prefetch::Held>();
+  std::shared_ptr<Prefetch::Held> before = std::move(p.held);
+  p.held = held;
+  std::jthread thread([held, before, makes = std::move(makes)](std::stop_token stop) mutable {
+    for (auto& make : makes) {
+      if (stop.stop_requested()) break;
+      std::shared_ptr<void> asset = make();
+      std::lock_guard lock(held->mutex);
+      held->assets.push_back(std::move(asset));
+    }
+    before.reset();  // what only the last set held goes now
+    held->done = true;
+  });
+  p.workers.push_back({std::move(thread), held});
+}
+
 std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view name) {
   std::string& k = lookup_;
   key_into(k, t, name);
@@ -53,6 +115,21 @@ std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view 
   auto held = held_.find(k);
   if (held != held_.end())
     if (auto asset = held->second.lock()) return asset;
+  // Made ahead by a prefetch (one still being made is made here too; a maker with a lock of its
+  // own waits for it).
+  if (auto p = prefetches_.find(t); p != prefetches_.end() && p->second->held) {
+    Prefetch& pre = *p->second;
+    auto at = std::find(pre.keys.begin(), pre.keys.end(), k);
+    std::lock_guard lock(pre.held->mutex);
+    const auto i = static_cast<size_t>(at - pre.keys.begin());
+    if (at != pre.keys.end() && i < pre.held->assets.size()) {
+      std::shared_ptr<void> asset = pre.held->assets[i];
+      if (auto m = makers_.find(k); m != makers_.end() && m->second.keep) cache_[k] = asset;
+      else if (held != held_.end()) held->second = asset;
+      else held_[k] = asset;
+      return asset;
+    }
+  }
   auto m = makers_.find(k);
   if (m == makers_.end()) {
     if (reported_.insert(k).second) debug_log("resources: no asset named \"" + std::string(name) + "\"");

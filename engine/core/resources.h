@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace bb {
 
@@ -36,6 +37,16 @@ class Resources {
   void add(std::string name, std::function<std::shared_ptr<T>()> make, bool keep = true) {
     makers_[key(typeid(T), name)] = {[m = std::move(make)]() -> std::shared_ptr<void> { return m(); }, keep};
   }
+  /// Makes the assets of type T named in `names` on a background thread and holds them until the
+  /// next prefetch of type T, so that a get() of one made by then returns at once (one still being
+  /// made is waited for by the maker's own lock, if it has one). Unknown names are skipped. The
+  /// same set again changes nothing; an asset left out of a new set is let go once the new set is
+  /// made (held from then on only while used). Makers prefetched must be safe to call from
+  /// another thread.
+  template <class T>
+  void prefetch(const std::vector<std::string_view>& names) {
+    prefetch_erased(typeid(T), names);
+  }
   /// The asset of type T under `name`, or nullptr (reported once) when there is none.
   template <class T>
   std::shared_ptr<T> get(std::string_view name) {
@@ -45,6 +56,7 @@ class Resources {
  private:
   static std::string key(std::type_index t, std::string_view name);
   std::shared_ptr<void> get_erased(std::type_index t, std::string_view name);
+  void prefetch_erased(std::type_index t, const std::vector<std::string_view>& names);
 
   Engine& engine_;
   std::unique_ptr<Scene> templates_;
@@ -59,6 +71,8 @@ class Resources {
   std::unordered_map<std::string, std::weak_ptr<void>> held_;  // assets not kept
   std::string lookup_;  // the key being looked up (kept, so a lookup does not allocate)
   std::unordered_set<std::string> reported_;
+  struct Prefetch;  // one background set per asset type
+  std::unordered_map<std::type_index, std::unique_ptr<Prefetch>> prefetches_;
 };
 
 }  // namespace bb

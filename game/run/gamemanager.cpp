@@ -17,6 +17,7 @@
 #include "game/player/player_power.h"
 #include "game/run/counters.h"
 #include "game/run/graphics_quality.h"
+#include "game/run/run_songs.h"
 #include "game/run/settings.h"
 #include "game/run/settings_keys.h"
 #include "game/run/tutorial.h"
@@ -27,18 +28,6 @@
 namespace bb::game {
 
 namespace {
-
-// The songs an endless or extreme run draws from, by the drawn index.
-constexpr std::array<std::string_view, 5> kRandomSongs = {"Blue Groove Deluxe - Harbortone", "Dub1", "Dub2",
-                                                          "Dub3", "Dub4"};
-
-// The song of a numbered level: four levels to a song.
-std::string_view level_song(int level) {
-  if (level <= 4) return "Dub1";
-  if (level <= 8) return "Dub2";
-  if (level <= 12) return "Dub3";
-  return "Dub4";
-}
 
 // The sound control shows the state with two children, one of which is active.
 constexpr std::string_view kSoundControl = "Sound Button";
@@ -73,7 +62,11 @@ void gamemanager::on_start() {
   run_begun_ = false;
   s.set_int(keys::GameOver, 0);
   s.set_int(keys::GameOverSpace, 0);
-  if (s.get_int(keys::Restart) != 1) return;  // the menu waits for the player
+  if (s.get_int(keys::Restart) != 1) {
+    // The menu waits for the player: the songs of every mode are made ready meanwhile.
+    engine().resources().prefetch<const AudioClip>(menu_songs(s.get_int(keys::LvlSelected)));
+    return;
+  }
 
   require(require(find("Main Menu")).get<Button>()).set_enabled(false);
   if (s.get_int(keys::RestartNext) == 1) {
@@ -171,6 +164,8 @@ void gamemanager::StartGame(int level) {
   }
 
   start_music(level);
+  // While this run plays, the songs of its retry and of the next level are made ready.
+  engine().resources().prefetch<const AudioClip>(next_run_songs(level));
   GameStarted = true;
 }
 
