@@ -113,7 +113,15 @@ std::shared_ptr<AudioClip> load_silent_clip(std::string_view name) {
       clip->channels = 2;
       clip->silent_frames = static_cast<size_t>(std::max<int64_t>(0, song->build().length));
     } else {
-      clip = make_sound(name);  // a few milliseconds; only its length is kept
+      // Only its length is kept. Making a sound takes a few milliseconds, so the one made once is
+      // kept in the disk cache for the runs after.
+      const std::string dir = cache_dir();
+      clip = read_cached_clip(dir, name);
+      if (!clip) {
+        clip = make_sound(name);
+        if (clip) write_cached_clip(dir, *clip);  // best effort
+      }
+      if (!clip) return nullptr;
       clip->silent_frames = clip->frames();
       clip->samples = {};
     }
