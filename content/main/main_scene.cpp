@@ -133,6 +133,9 @@ void install_main(Engine& engine) {
 }
 
 void build_main_scene(Scene& scene) {
+  // Every template is built at the first load (a few milliseconds), so that no copy made during
+  // a run builds one: a run in full flow allocates nothing.
+  scene.engine().resources().build_templates();
   Object& cam = build_camera(scene);
   game::gamemanager& manager = *cam.get<game::gamemanager>();
 

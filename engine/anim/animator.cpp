@@ -19,8 +19,23 @@ void sort_keys(AnimationClip& clip) {
 
 }  // namespace
 
-Animator::Animator(const Animator& o)
-    : BehaviourOf<Animator>(o), clips_(o.clips_), entry_(o.entry_), has_entry_(o.has_entry_) {}
+Animator::Animator(const Animator& o) : Animator(o, std::vector<Named>(o.clips_), AnimationClip(o.entry_)) {}
+
+Animator::Animator(const Animator& o, std::vector<Named>&& clips, AnimationClip&& entry)
+    : BehaviourOf<Animator>(o), clips_(std::move(clips)), entry_(std::move(entry)), has_entry_(o.has_entry_) {}
+
+bool Animator::become_copy_of(const Component& original) {
+  // The clips are copied over the old ones (the same template's, so of the same sizes: nothing
+  // is allocated), then the animator is made again around them as the copy constructor makes it.
+  const auto& from = static_cast<const Animator&>(original);
+  std::vector<Named> clips = std::move(clips_);
+  AnimationClip entry = std::move(entry_);
+  clips = from.clips_;
+  entry = from.entry_;
+  this->~Animator();
+  ::new (static_cast<void*>(this)) Animator(from, std::move(clips), std::move(entry));
+  return true;
+}
 
 void Animator::add_clip(std::string trigger, AnimationClip clip) {
   sort_keys(clip);

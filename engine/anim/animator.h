@@ -41,6 +41,9 @@ class Animator : public BehaviourOf<Animator> {
   void on_disable() override;
   void on_frame() override;
 
+  /// A fresh copy of `original`, in place, whose clips keep their room.
+  bool become_copy_of(const Component& original) override;
+
  private:
   static constexpr int kNone = -2;
   static constexpr int kEntry = -1;
@@ -48,6 +51,8 @@ class Animator : public BehaviourOf<Animator> {
     std::string trigger;
     AnimationClip clip;
   };
+  // The copy constructor's work, with the clips already copied.
+  Animator(const Animator& o, std::vector<Named>&& clips, AnimationClip&& entry);
   const AnimationClip* current() const;
   void play(int which);
   void apply(const AnimationClip& clip, float t);

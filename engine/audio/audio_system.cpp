@@ -18,13 +18,19 @@ void AudioSystem::play_interface_sound(ClipPtr clip, float volume) {
 }
 
 void AudioSystem::note_one_shot(const std::string& clip_name) {
-  if (one_shots_.size() == kMaxOneShotLog) one_shots_.pop_front();
-  one_shots_.push_back(clip_name);
+  if (shot_count_ == kMaxOneShotLog) {
+    first_shot_ = (first_shot_ + 1) % kMaxOneShotLog;
+    --shot_count_;
+  }
+  one_shots_[(first_shot_ + shot_count_) % kMaxOneShotLog].assign(clip_name);
+  ++shot_count_;
 }
 
 std::vector<std::string> AudioSystem::take_one_shots() {
-  std::vector<std::string> out(one_shots_.begin(), one_shots_.end());
-  one_shots_.clear();
+  std::vector<std::string> out;
+  out.reserve(shot_count_);
+  for (std::size_t i = 0; i < shot_count_; ++i) out.push_back(one_shots_[(first_shot_ + i) % kMaxOneShotLog]);
+  first_shot_ = shot_count_ = 0;
   return out;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +43,10 @@ class AudioSystem final : public System {
  private:
   std::unique_ptr<AudioDevice> device_;
   SourceId interface_source_ = kNoSource;  // made at the first interface sound
-  std::deque<std::string> one_shots_;
+  // The one-shot log: a ring of kMaxOneShotLog names, each keeping its room, so noting a sound
+  // allocates nothing once the ring has seen its names.
+  std::vector<std::string> one_shots_ = std::vector<std::string>(kMaxOneShotLog);
+  std::size_t first_shot_ = 0, shot_count_ = 0;
 };
 
 }  // namespace bb

@@ -61,8 +61,9 @@ bool Resources::has_template(std::string_view name) const {
 }
 
 Object* Resources::template_object(std::string_view name) {
-  std::string n(name);
-  if (auto it = template_objects_.find(n); it != template_objects_.end()) return it->second;
+  lookup_.assign(name);  // a kept key: looking up a built template allocates nothing
+  if (auto it = template_objects_.find(lookup_); it != template_objects_.end()) return it->second;
+  std::string n(name);  // its own key from here: the build may look other things up
   auto b = template_builders_.find(n);
   if (b == template_builders_.end()) {
     if (reported_.insert("template:" + n).second) debug_log("resources: no template named \"" + n + "\"");
@@ -106,6 +107,10 @@ void Resources::prefetch_erased(std::type_index t, const std::vector<std::string
     held->done = true;
   });
   p.workers.push_back({std::move(thread), held});
+}
+
+void Resources::build_templates() {
+  for (const auto& [name, build] : template_builders_) template_object(name);
 }
 
 std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view name) {

@@ -29,6 +29,8 @@ class Resources {
   /// Originals live outside the scene: they are never found, never run handlers, and survive reloads.
   Object* template_object(std::string_view name);
   bool has_template(std::string_view name) const;
+  /// Builds every registered template not built yet, so that no copy made later builds one.
+  void build_templates();
 
   /// Registers an asset maker. A kept asset (the default) is made once and held for the
   /// engine's life; one not kept is held only while someone else holds it, and made again when

@@ -714,10 +714,15 @@ void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) 
 
 void Scene::deliver_pointer_down(Object& self) {
   if (!self.active_ || self.destroyed_ || !self.born_) return;
-  std::vector<Behaviour*> targets;
+  const size_t base = component_snapshots_.size();
   for (auto& c : self.components_)
-    if (auto* b = as_behaviour(c.get()); b && b->created_ && b->enabled_) targets.push_back(b);
-  for (Behaviour* b : targets) guarded(*b, "on_pointer_down", [b] { b->on_pointer_down(); });
+    if (auto* b = as_behaviour(c.get()); b && b->created_ && b->enabled_) component_snapshots_.push_back(b);
+  const size_t end = component_snapshots_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* b = static_cast<Behaviour*>(component_snapshots_[i]);
+    guarded(*b, "on_pointer_down", [b] { b->on_pointer_down(); });
+  }
+  component_snapshots_.resize(base);
 }
 
 // --- schedules and sequences ------------------------------------------------------

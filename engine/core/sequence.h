@@ -13,8 +13,12 @@
 // destroyed or deactivated. A missing object (`require`) ends it quietly.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <new>
 #include <utility>
+
+#include "engine/core/heap_pool.h"
 
 namespace bb {
 
@@ -28,6 +32,12 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+    // Coroutine frames come from the heap pool: sequences start and end all through a run.
+    static void* operator new(std::size_t size) {
+      if (void* frame = heap_pool::allocate(size)) return frame;
+      throw std::bad_alloc();
+    }
+    static void operator delete(void* frame) noexcept { heap_pool::release(frame); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

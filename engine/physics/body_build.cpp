@@ -31,6 +31,16 @@ float damping_from_drag(float drag) {
   return 1 - std::pow(kept, 1 / dt);
 }
 
+// A description back to its defaults, its collider list emptied but keeping its room.
+template <class Desc>
+Desc& fresh(Desc& d) {
+  auto colliders = std::move(d.colliders);
+  colliders.clear();
+  d = Desc{};
+  d.colliders = std::move(colliders);
+  return d;
+}
+
 }  // namespace
 
 void PhysicsSystem::build(Record3D& r) {
@@ -45,7 +55,7 @@ void PhysicsSystem::build(Record3D& r) {
     w = rb->angular_velocity_;
   }
 
-  BodyDesc d;
+  BodyDesc& d = fresh(desc3d_);
   d.user_id = pack_key(r.key);
   Vec3 pos = r.frame->position();
   Quat rot = r.frame->rotation();
@@ -106,7 +116,7 @@ void PhysicsSystem::build(Record2D& r) {
     w = rb->angular_velocity_;
   }
 
-  BodyDesc2D d;
+  BodyDesc2D& d = fresh(desc2d_);
   d.user_id = pack_key(r.key);
   Vec3 pos = r.frame->position();
   Quat rot = r.frame->rotation();

@@ -163,6 +163,9 @@ class PhysicsSystem final : public System {
   Side2D s2_;
   bool needs_flush_ = false;
   std::uint64_t next_join_ = 0;  // numbers components as they join
+  // build's descriptions, kept so that their collider lists keep their room
+  BodyDesc desc3d_;
+  BodyDesc2D desc2d_;
   std::vector<Touch> touches_;   // scratch, reused every step
 };
 

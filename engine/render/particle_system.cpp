@@ -77,4 +77,16 @@ void ParticleSystem::append_to(std::vector<Particle>& out) const {
   }
 }
 
+bool ParticleSystem::become_copy_of(const Component& original) {
+  // Exactly what the copy constructor makes, but the new list takes the old one's room: a burst
+  // of sparks copied again and again then allocates nothing.
+  std::vector<Live> room = std::move(state_.live);
+  room.clear();
+  const auto& from = static_cast<const ParticleSystem&>(original);
+  this->~ParticleSystem();
+  auto* fresh = ::new (static_cast<void*>(this)) ParticleSystem(from);
+  fresh->state_.live = std::move(room);
+  return true;
+}
+
 }  // namespace bb

@@ -52,6 +52,9 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
   /// Appends the live particles for drawing.
   void append_to(std::vector<Particle>& out) const;
 
+  /// A fresh copy of `original`, in place, whose particle list keeps its room.
+  bool become_copy_of(const Component& original) override;
+
  protected:
   void joined() override;
   void leaving() override { clear(); }

@@ -9,15 +9,40 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <span>
 #include <system_error>
+
+#include "engine/core/heap_pool.h"
 
 namespace bb::store_detail {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// SQLite's heap is the engine's heap pool: a flush once a second prepares nothing new, but
+// SQLite still makes and drops its statement and page memory on every write, and from the pool
+// that reuses the same blocks instead of calling the system heap. Set before SQLite starts (it
+// takes its allocator only then); when something started SQLite earlier it keeps its own.
+void* sqlite_malloc(int n) { return heap_pool::allocate(static_cast<std::size_t>(n)); }
+void sqlite_free(void* p) { heap_pool::release(p); }
+void* sqlite_realloc(void* p, int n) { return heap_pool::reallocate(p, static_cast<std::size_t>(n)); }
+int sqlite_size(void* p) { return static_cast<int>(heap_pool::size_of(p)); }
+int sqlite_roundup(int n) { return static_cast<int>(heap_pool::rounded(static_cast<std::size_t>(n))); }
+int sqlite_init(void*) { return SQLITE_OK; }
+void sqlite_shutdown(void*) {}
+
+void use_heap_pool() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!heap_pool::pooled()) return;
+    static const sqlite3_mem_methods methods{sqlite_malloc, sqlite_free,    sqlite_realloc, sqlite_size,
+                                             sqlite_roundup, sqlite_init, sqlite_shutdown, nullptr};
+    sqlite3_config(SQLITE_CONFIG_MALLOC, &methods);
+  });
+}
 
 // "BBST" in the header's application_id field: tells our files from other SQLite databases.
 constexpr int kApplicationId = 0x42425354;
@@ -314,6 +339,7 @@ Check read_only_load(const fs::path& path, OpenResult& out) {
   for (const char* params : wal_has_commits ? std::span<const char* const>(with_wal)
                                             : std::span<const char* const>(without_wal)) {
     sqlite3* db = nullptr;
+    use_heap_pool();
     const std::string uri = file_uri(path, params);
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -375,6 +401,7 @@ OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counte
     // Write-protected: read it without SQLite making anything next to it.
     check = {OpenProblem::NotWritable, std::string("the file is read-only: ") + std::strerror(errno)};
   } else {
+    use_heap_pool();
     rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                          nullptr);
   }

@@ -205,8 +205,8 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 }
 
 bool SettingsStore::write_dirty() {
-  std::vector<store_detail::ValueToWrite> batch;
-  batch.reserve(dirty_.size());
+  std::vector<store_detail::ValueToWrite>& batch = batch_;  // keeps its room between flushes
+  batch.clear();
   for (const auto* e : dirty_) batch.push_back({e->first, e->second.kind, e->second.bits});
   std::string error;
   if (!file_->write(batch, error)) {

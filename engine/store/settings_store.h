@@ -13,6 +13,7 @@ namespace bb {
 
 namespace store_detail {
 class SettingsFile;
+struct ValueToWrite;
 }
 
 /// The game's persistent key-value store of integers and floats (progress, options, shared run
@@ -132,6 +133,7 @@ class SettingsStore {
   Map values_;
   // Entries in the order they first became dirty. Map nodes never move and are never erased.
   std::vector<Map::value_type*> dirty_;
+  std::vector<store_detail::ValueToWrite> batch_;  // write_dirty's list
   std::unique_ptr<store_detail::SettingsFile> file_;
   std::filesystem::path path_;
   Origin origin_ = Origin::MemoryOnly;
