@@ -133,9 +133,12 @@ void install_main(Engine& engine) {
 }
 
 void build_main_scene(Scene& scene) {
-  // Every template is built at the first load (a few milliseconds), so that no copy made during
-  // a run builds one: a run in full flow allocates nothing.
-  scene.engine().resources().build_templates();
+  // Every template is built at the first load (a few milliseconds), and a few destroyed copies of
+  // each are kept from the start (no run has more of one piece on screen at once), so that no
+  // copy made during a run builds a template or allocates: a run in full flow allocates nothing.
+  Resources& resources = scene.engine().resources();
+  resources.build_templates();
+  resources.for_each_built_template([&scene](const Object& original) { scene.keep_copies(original, 6); });
   Object& cam = build_camera(scene);
   game::gamemanager& manager = *cam.get<game::gamemanager>();
 

@@ -31,6 +31,11 @@ class Resources {
   bool has_template(std::string_view name) const;
   /// Builds every registered template not built yet, so that no copy made later builds one.
   void build_templates();
+  /// Calls fn(original) for every template built so far.
+  template <class Fn>
+  void for_each_built_template(Fn&& fn) const {
+    for (const auto& entry : template_objects_) fn(*entry.second);
+  }
 
   /// Registers an asset maker. A kept asset (the default) is made once and held for the
   /// engine's life; one not kept is held only while someone else holds it, and made again when

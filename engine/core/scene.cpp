@@ -131,6 +131,12 @@ void Scene::index_add(Index& index, const std::string& key, Object* o) {
   v.insert(pos, o);
 }
 
+void Scene::index_reserve(Index& index, const std::string& key, size_t more) {
+  auto it = index.find(key);
+  if (it == index.end()) it = index.emplace(key, std::vector<Object*>{}).first;
+  it->second.reserve(it->second.size() + more);
+}
+
 void Scene::index_remove(Index& index, const std::string& key, Object* o) {
   auto it = index.find(key);
   if (it == index.end()) return;
@@ -235,8 +241,8 @@ bool Scene::fits(const Parked& tree, size_t& at, const Object& original) {
 // tree is a whole copy of a template that still has the template's shape and there is room.
 bool Scene::park_tree(Object& root, Parked& tree) {
   if (!live_ || !root.copy_root_ || !root.original_ || !same_shape(root, *root.original_)) return false;
-  if (auto it = parked_.find(root.original_); it != parked_.end() && it->second.size() >= kParkedPerTemplate)
-    return false;
+  Pool& pool = parked_[root.original_];
+  if (pool.full >= kParkedPerTemplate) return false;
   size_t count = 0;
   const size_t base = walk_.size();
   walk_.push_back(&root);
@@ -246,29 +252,55 @@ bool Scene::park_tree(Object& root, Parked& tree) {
     cur->park_index_ = static_cast<int>(count++);
     for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) walk_.push_back(*it);
   }
-  if (!spare_trees_.empty()) {
-    tree = std::move(spare_trees_.back());
-    spare_trees_.pop_back();
-  }
+  if (pool.full < pool.trees.size()) tree = std::move(pool.trees[pool.full]);  // an empty one with room
   tree.nodes.resize(count);
   return true;
 }
 
 Object* Scene::reuse_parked(const Object& original) {
   auto it = parked_.find(&original);
-  if (it == parked_.end() || it->second.empty()) return nullptr;
-  Parked tree = std::move(it->second.back());
-  it->second.pop_back();
+  if (it == parked_.end() || it->second.full == 0) return nullptr;
+  Pool& pool = it->second;
+  Parked& tree = pool.trees[--pool.full];
   size_t at = 0;
   Object* root = nullptr;
   if (fits(tree, at, original) && at == tree.nodes.size()) {
     at = 0;
-    root = revive(tree, at, original, nullptr, true);
+    root = revive(tree, at, original, nullptr, true);  // no handler runs meanwhile
     ++recycled_;
   }
   tree.nodes.clear();  // a tree that no longer fits its template is dropped here
-  spare_trees_.push_back(std::move(tree));
   return root;
+}
+
+void Scene::keep_copies(const Object& original, size_t count) {
+  if (!live_ || original.scene().live_) return;
+  Pool& pool = parked_[&original];
+  pool.trees.reserve(kParkedPerTemplate);
+  count = std::min(count, kParkedPerTemplate);
+  if (pool.full >= count) return;
+  // Room in the name and tag indexes for that many copies alive at once, besides what is there.
+  const size_t base = walk_.size();
+  walk_.push_back(const_cast<Object*>(&original));
+  std::string& key = index_key_;
+  while (walk_.size() > base) {
+    const Object* cur = walk_.back();
+    walk_.pop_back();
+    key.assign(cur->name_);
+    if (cur == &original) key.append("(Clone)");
+    index_reserve(by_name_, key, count);
+    if (cur->tag_ != "Untagged") index_reserve(by_tag_, cur->tag_, count);
+    for (Object* ch : cur->children_) walk_.push_back(ch);
+  }
+  while (pool.full < count) {
+    const bool was_building = building_;
+    building_ = true;  // never brought to life: destroyed as soon as made, and kept
+    Object* copy = clone_tree(original, nullptr, true);
+    building_ = was_building;
+    const size_t before = pool.full;
+    destroy_now(*copy);
+    if (pool.full == before) break;
+  }
 }
 
 // Makes a kept object a new copy of `original`, exactly as clone_tree would have made it.
@@ -514,12 +546,12 @@ void Scene::destroy_now(Object& o) {
   if (!park) return;
   bool whole = true;
   for (const auto& n : tree.nodes) whole = whole && n != nullptr;
-  if (whole) {
-    parked_[original].push_back(std::move(tree));
-  } else {
-    tree.nodes.clear();
-    spare_trees_.push_back(std::move(tree));
-  }
+  if (!whole) tree.nodes.clear();
+  Pool& pool = parked_[original];
+  // Into the first empty place (one taken by a copy made meanwhile, or the one it came from).
+  if (pool.full < pool.trees.size()) pool.trees[pool.full] = std::move(tree);
+  else pool.trees.push_back(std::move(tree));
+  if (whole) ++pool.full;
 }
 
 void Scene::destroy_subtree(Object& o) {

@@ -96,6 +96,10 @@ class Scene {
                       std::optional<Quat> rotation = std::nullopt, Object* parent = nullptr);
   /// Copies made so far from recycled objects rather than new ones (docs/engine.md).
   std::uint64_t recycled() const { return recycled_; }
+  /// Makes sure `count` (at most 32) destroyed copies of the template `original` are kept, made
+  /// now if needed, so that the next copies of it allocate nothing. Runs no handler and changes
+  /// nothing a rule sees.
+  void keep_copies(const Object& original, size_t count);
   /// Destroys the object and its children at the end of the frame, or `delay` game seconds later.
   void destroy(Object& object, float delay = 0);
   /// The object (moved to the top level if needed) survives scene reloads.
@@ -191,6 +195,7 @@ class Scene {
   void resume(size_t index, double now);
   void index_add(Index& index, const std::string& key, Object* o);
   void index_remove(Index& index, const std::string& key, Object* o);
+  void index_reserve(Index& index, const std::string& key, size_t more);
   void handler_failed(Behaviour& b, const char* handler);
   template <class Fn>
   void guarded(Behaviour& b, const char* handler, Fn&& fn);
@@ -230,10 +235,14 @@ class Scene {
   std::vector<Object*> object_snapshots_;
   std::vector<Object*> went_on_, went_off_;
   // Recycled copies, by the template object they were copied from (docs/engine.md).
-  std::unordered_map<const Object*, std::vector<Parked>> parked_;
-  std::vector<Parked> spare_trees_;  // emptied trees keeping their room
+  struct Pool {
+    std::vector<Parked> trees;  // [0, full) hold kept copies; the rest are empty, keeping their room
+    size_t full = 0;
+  };
+  std::unordered_map<const Object*, Pool> parked_;
   Parked* parking_ = nullptr;        // the tree destroy_now is filling, if any
   std::uint64_t recycled_ = 0;
+  std::string index_key_;  // keep_copies' scratch
 };
 
 }  // namespace bb

@@ -38,12 +38,22 @@ struct Record {
   Quat synced_rotation{};
   float synced_angle = 0;  ///< 2D: the body's angle (degrees) that goes with synced_rotation
 
+  Record() { colliders.reserve(16); }  // room at once for the colliders of most bodies
+
   /// Back to a new record's state, keeping the room of its collider list.
   void reset() {
-    std::vector<ColliderT*> keep = std::move(colliders);
-    keep.clear();
-    *this = Record{};
-    colliders = std::move(keep);
+    frame = nullptr;
+    rigidbody = nullptr;
+    colliders.clear();
+    key = {};
+    order = 0;
+    body = {};
+    dirty = false;
+    enabled = true;
+    moves = false;
+    synced_position = {};
+    synced_rotation = {};
+    synced_angle = 0;
   }
 };
 

@@ -119,6 +119,14 @@ struct Body3D {
   btVector3 pre_linear{0, 0, 0};
   btVector3 pre_angular{0, 0, 0};
 
+  Body3D() {
+    // Room at once for the colliders of most bodies: a kept body is reused for bodies of any shape.
+    colliders.reserve(16);
+    for (Part& p : parts) p.colliders.reserve(16), p.child_collider.reserve(16);
+  }
+  Body3D(const Body3D&) = delete;
+  Body3D& operator=(const Body3D&) = delete;
+
   /// Back to a new body's state (out of the world first), keeping the room of its lists.
   void reset() {
     rb.reset();

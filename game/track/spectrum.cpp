@@ -57,7 +57,10 @@ void Spectrum::InstatiateCube() {
 }
 
 void Spectrum::InstatiateEnemy() {
-  Object& original = require(engine().resources().template_object("Roboto"));
+  // Without the robot's template this step stops here, every time: quietly, without throwing.
+  Object* robot = engine().resources().template_object("Roboto");
+  if (!robot) return;
+  Object& original = *robot;
   float sx = object().position().x;
   scene().instantiate(original, Vec3{sx + kAhead, 0, kTrackZ}, Quat::euler(0, 0, 180));
 }
