@@ -44,8 +44,8 @@ Material glow(Color c, float emission) {
   return m;
 }
 
-// Thin white lines at 45 degrees on nothing, `count` across the picture, tiling seamlessly.
-Texture diagonal_lines(int size, int count, float line_px) {
+// The pixels of diagonal_lines.
+Texture diagonal_lines_pixels(int size, int count, float line_px) {
   Texture t(size, size);
   const float period = static_cast<float>(size) / static_cast<float>(count);
   for (int y = 0; y < size; ++y)
@@ -56,6 +56,12 @@ Texture diagonal_lines(int size, int count, float line_px) {
       t.set(x, y, {1, 1, 1, a * a});
     }
   return t;
+}
+
+// Thin white lines at 45 degrees on nothing, `count` across the picture, tiling seamlessly. Drawn
+// the first time it is drawn, as the generated textures are.
+Texture diagonal_lines(int size, int count, float line_px) {
+  return Texture::made_later(size, size, [=] { return diagonal_lines_pixels(size, count, line_px); });
 }
 
 Texture tiled(Texture t) {
