@@ -98,7 +98,7 @@ void drone(Object& root) {
     body.append(meshes::box({0.22f, 0.04f, kDroneSize.z * 1.5f}), {kDroneSize.x * 0.42f, s * 0.12f, 0});
     body.append(meshes::box({0.22f, kDroneSize.y * 1.5f, 0.04f}), {kDroneSize.x * 0.42f, 0, s * 0.12f});
   }
-  root.add<MeshRenderer>(share(std::move(body)), looks::glow(kOrange, 1.6f));
+  root.add<MeshRenderer>(share(std::move(body)), looks::glow(kOrange, 0.7f));
   // The thruster glows at its back.
   Object& jet = *root.scene().create("Jet", &root);
   jet.set_local_position({kDroneSize.x * 0.5f + 0.05f, 0, 0});
