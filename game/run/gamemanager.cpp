@@ -63,8 +63,10 @@ void gamemanager::on_start() {
   s.set_int(keys::GameOver, 0);
   s.set_int(keys::GameOverSpace, 0);
   if (s.get_int(keys::Restart) != 1) {
-    // The menu waits for the player: the songs of every mode are made ready meanwhile.
-    engine().resources().prefetch<const AudioClip>(menu_songs(s.get_int(keys::LvlSelected)));
+    // The menu waits for the player: the songs of every mode are made ready meanwhile (a headless
+    // run has no samples to make).
+    if (!engine().config().headless)
+      engine().resources().prefetch<const AudioClip>(menu_songs(s.get_int(keys::LvlSelected)));
     return;
   }
 
@@ -165,7 +167,7 @@ void gamemanager::StartGame(int level) {
 
   start_music(level);
   // While this run plays, the songs of its retry and of the next level are made ready.
-  engine().resources().prefetch<const AudioClip>(next_run_songs(level));
+  if (!engine().config().headless) engine().resources().prefetch<const AudioClip>(next_run_songs(level));
   GameStarted = true;
 }
 
