@@ -20,7 +20,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = 0.02f;          // the physics step the motion is simulated with
 constexpr float kHorizon = 1.6f;        // how far ahead a plan is checked
-constexpr float kDecideWithin = 0.75f;  // act only once doing nothing meets trouble this soon
+constexpr float kDecideWithin = 0.65f;  // act only once doing nothing meets trouble this soon
 constexpr float kReact = 0.6f;
 constexpr float kLandingLag = 0.06f;    // a jump from the ground comes this long after the landing at the soonest          // after a landing the next jump is the next decision's, from this long on
 constexpr int kLatestJump = 48;         // first jumps are tried up to this many frames ahead
