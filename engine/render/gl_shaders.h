@@ -143,23 +143,18 @@ void main() {
 // ---- full-screen passes -----------------------------------------------------------------------
 
 /// One triangle covering the viewport, no vertex buffer needed; v_uv runs 0..1 across the viewport.
+/// With FAR_PLANE defined (after the version line) it lies on the far plane: the background, drawn
+/// after the opaque meshes with the depth test, then shades only the pixels nothing opaque covers.
 inline constexpr const char* kFullscreenVertex = R"(#version 300 es
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-/// The same triangle on the far plane: drawn after the opaque meshes with the depth test, the
-/// background shades only the pixels that nothing opaque covers.
-inline constexpr const char* kFarPlaneVertex = R"(#version 300 es
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_uv = p;
+#ifdef FAR_PLANE
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+#else
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+#endif
 }
 )";
 

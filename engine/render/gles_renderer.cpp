@@ -281,7 +281,6 @@ struct GlesRenderer::Impl {
       const char* label;
     };
     const Build builds[] = {
-        {&background_prog, gl_shaders::kFarPlaneVertex, gl_shaders::kBackgroundFragment, "background"},
         {&bright_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBrightFragment, "bright pass"},
         {&blur_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBlurFragment, "blur"},
         {&composite_prog, gl_shaders::kFullscreenVertex, gl_shaders::kCompositeFragment, "composite"},
@@ -294,6 +293,9 @@ struct GlesRenderer::Impl {
                                                "#define MODE 3\n"};
     static const char* const kOverlayDefines[4] = {"", "#define TEXTURED 1\n", "#define GLOW 1\n",
                                                    "#define GLOW 1\n#define TEXTURED 1\n"};
+    if (!background_prog.build(with_defines(gl_shaders::kFullscreenVertex, "#define FAR_PLANE 1\n").c_str(),
+                               gl_shaders::kBackgroundFragment, "background", error))
+      return false;
     for (int i = 0; i < 4; ++i) {
       if (!mesh_progs[i].build(gl_shaders::kMeshVertex, with_defines(gl_shaders::kMeshFragment, kMeshDefines[i]), "mesh",
                                error) ||
