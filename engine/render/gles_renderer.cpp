@@ -177,13 +177,16 @@ void set_blend(BlendMode mode) {
   }
 }
 
-std::string text_key(const OverlayText& t, int size, int wrap) {
-  std::string k = t.text;
+/// The text cache's key: the text, then what else shapes its image, as raw bytes (it is built
+/// for every text every frame, so into a kept string and without number formatting).
+void text_key(const OverlayText& t, int size, int wrap, std::string& k) {
+  k.assign(t.text);
   k.push_back('\0');
-  k += std::to_string(size) + ':' + std::to_string(to_byte(t.color.r)) + ',' + std::to_string(to_byte(t.color.g)) +
-       ',' + std::to_string(to_byte(t.color.b)) + ':' + (t.bold ? 'b' : 'r') + ':' +
-       std::to_string(static_cast<int>(t.align)) + ':' + std::to_string(wrap);
-  return k;
+  const int32_t numbers[2] = {size, wrap};
+  k.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  const char rest[5] = {static_cast<char>(to_byte(t.color.r)), static_cast<char>(to_byte(t.color.g)),
+                        static_cast<char>(to_byte(t.color.b)), t.bold ? 'b' : 'r', static_cast<char>(t.align)};
+  k.append(rest, sizeof rest);
 }
 
 }  // namespace
@@ -235,6 +238,7 @@ struct GlesRenderer::Impl {
   std::list<std::pair<std::string, TextImage>> text_lru;  // most recently drawn first
   std::unordered_map<std::string, std::list<std::pair<std::string, TextImage>>::iterator> text_index;
 
+  std::string key_scratch;  // the text cache's key being looked up
   std::vector<DynVertex> dyn_vertices;
   std::vector<DynItem> dyn_items;
   std::vector<uint32_t> dyn_indices;
@@ -472,7 +476,8 @@ struct GlesRenderer::Impl {
   }
 
   const TextImage* text_image(const OverlayText& t, int size, int wrap) {
-    std::string key = text_key(t, size, wrap);
+    text_key(t, size, wrap, key_scratch);
+    const std::string& key = key_scratch;
     auto it = text_index.find(key);
     if (it != text_index.end()) {
       text_lru.splice(text_lru.begin(), text_lru, it->second);
