@@ -10,7 +10,11 @@
 
 namespace bb {
 
-Scene::Scene(Engine& engine, bool live) : engine_(&engine), live_(live) {}
+Scene::Scene(Engine& engine, bool live) : engine_(&engine), live_(live) {
+  // Room up front for the end of frame's list of what is due, so a burst of destructions does not
+  // grow it mid-run.
+  due_.reserve(64);
+}
 
 Scene::~Scene() {
   for (auto& s : sequences_)

@@ -43,14 +43,14 @@ void Input::apply(const Event& e) {
   switch (e.kind) {
     case Event::key:
       if (e.down) {
-        if (keys_held_.insert(e.name).second) keys_down_frame_.insert(e.name);
+        if (keys_held_.insert(e.name)) keys_down_frame_.insert(e.name);
       } else {
         keys_held_.erase(e.name);
       }
       break;
     case Event::button:
       if (e.down) {
-        if (buttons_held_.insert(e.name).second) buttons_down_frame_.insert(e.name);
+        if (buttons_held_.insert(e.name)) buttons_down_frame_.insert(e.name);
       } else {
         buttons_held_.erase(e.name);
       }
@@ -134,7 +134,7 @@ void Input::input_phase(Engine& engine) {
   for (auto& k : simulated_release_) keys_held_.erase(k);
   simulated_release_.clear();
   for (auto& k : simulated_press_) {
-    if (keys_held_.insert(k).second) keys_down_frame_.insert(k);
+    if (keys_held_.insert(k)) keys_down_frame_.insert(k);
     simulated_release_.push_back(k);
   }
   simulated_press_.clear();

@@ -7,7 +7,6 @@
 // ("space", "escape", "left", "a", "1", ...); see docs/controls.md.
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +14,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/input/name_set.h"
 
 namespace bb {
 
@@ -74,8 +74,8 @@ class Input : public System {
   bool pointer_held() const { return pointer_held_; }
   /// Pixels, origin bottom-left.
   Vec2 pointer_position() const { return pointer_pos_; }
-  bool key_went_down(std::string_view key) const { return keys_down_frame_.count(std::string(key)) != 0; }
-  bool key_held(std::string_view key) const { return keys_held_.count(std::string(key)) != 0; }
+  bool key_went_down(std::string_view key) const { return keys_down_frame_.contains(key); }
+  bool key_held(std::string_view key) const { return keys_held_.contains(key); }
   bool button_went_down(std::string_view name) const;
   bool button_held(std::string_view name) const;
   /// A press that began and ended on the zone finished in this frame.
@@ -93,7 +93,7 @@ class Input : public System {
   /// Fingers down besides the primary pointer.
   int extra_touches() const { return static_cast<int>(touches_.size()); }
   /// Every key name currently held, for diagnostics.
-  const std::set<std::string>& keys_held() const { return keys_held_; }
+  const NameSet& keys_held() const { return keys_held_; }
 
   /// Takes this frame's input away from every later reader: nothing went down or up, nothing is
   /// held, no zone is touched. For a full-screen overlay that owns the input (a shown ad); keys
@@ -129,8 +129,8 @@ class Input : public System {
   std::vector<std::string> simulated_release_;
   std::vector<std::string> simulated_press_;
   std::unordered_multimap<std::string, std::string> bindings_;  // button -> key
-  std::set<std::string> keys_held_, keys_down_frame_;
-  std::set<std::string> buttons_held_, buttons_down_frame_;
+  NameSet keys_held_, keys_down_frame_;
+  NameSet buttons_held_, buttons_down_frame_;
   bool pointer_held_ = false, pointer_down_frame_ = false, pointer_up_frame_ = false;
   Vec2 pointer_pos_{};
   std::unordered_map<int, Zone> zones_;

@@ -16,6 +16,14 @@ namespace bb::physics_detail {
 template <class T>
 class SlotMap {
  public:
+  // Room for a scene's worth of bodies at once, so that a run adding bodies grows nothing.
+  SlotMap() {
+    items_.reserve(128);
+    generations_.reserve(128);
+    free_.reserve(128);
+    spare_.reserve(128);
+  }
+
   BodyId insert(std::unique_ptr<T> item) {
     std::uint32_t index;
     if (!free_.empty()) {

@@ -77,15 +77,42 @@ void ParticleSystem::append_to(std::vector<Particle>& out) const {
   }
 }
 
+ParticleSystem::ParticleSystem(const ParticleSystem& o) : ParticleSystem(o, room_for(o)) {}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room)
+    : RenderComponentOf<ParticleSystem>(o),
+      start_color(o.start_color),
+      start_size(o.start_size),
+      start_speed(o.start_speed),
+      start_lifetime(o.start_lifetime),
+      rate_over_time(o.rate_over_time),
+      gravity_modifier(o.gravity_modifier),
+      play_on_enable(o.play_on_enable),
+      spread_degrees(o.spread_degrees),
+      max_particles(o.max_particles),
+      emission_(o.emission_) {
+  room.clear();
+  state_.live = std::move(room);
+}
+
+// Room for a burst and a second of steady emission, at most 256 particles: copies the scene keeps
+// for later (destroyed copies of templates) then spark without allocating.
+std::vector<ParticleSystem::Live> ParticleSystem::room_for(const ParticleSystem& o) {
+  const float per_life = o.rate_over_time * o.start_lifetime;
+  const float steady = std::isfinite(per_life) ? std::clamp(per_life, 0.0f, 256.0f) : 0.0f;
+  const int want = std::max(o.play_on_enable, 0) + static_cast<int>(steady) + 1;
+  std::vector<Live> room;
+  room.reserve(static_cast<size_t>(std::clamp(want, 1, std::clamp(o.max_particles, 1, 256))));
+  return room;
+}
+
 bool ParticleSystem::become_copy_of(const Component& original) {
   // Exactly what the copy constructor makes, but the new list takes the old one's room: a burst
   // of sparks copied again and again then allocates nothing.
   std::vector<Live> room = std::move(state_.live);
-  room.clear();
   const auto& from = static_cast<const ParticleSystem&>(original);
   this->~ParticleSystem();
-  auto* fresh = ::new (static_cast<void*>(this)) ParticleSystem(from);
-  fresh->state_.live = std::move(room);
+  ::new (static_cast<void*>(this)) ParticleSystem(from, std::move(room));
   return true;
 }
 

@@ -21,6 +21,10 @@ class Random;
 
 class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
  public:
+  ParticleSystem() = default;
+  /// The settings; no particles, but room for as many as the settings keep alive at once.
+  ParticleSystem(const ParticleSystem& o);
+
   Color start_color{1, 1, 1, 1};
   /// Diameter in world units.
   float start_size = 0.1f;
@@ -75,6 +79,9 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     float share_carry = 0;  // fractional particles owed at a reduced particle share
   };
   void spawn(int count, Random& rng);
+  // The copy constructor's work, the particle list's room given.
+  ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room);
+  static std::vector<Live> room_for(const ParticleSystem& o);
 
   bool emission_ = true;
   State state_;
