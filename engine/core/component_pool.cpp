@@ -6,15 +6,13 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/pooling.h"
+
 namespace bb::component_pool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = kPools;
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);  // 16 on the platforms we build for
 constexpr std::size_t kMaxPooled = 512;                    // larger components use the heap

@@ -8,15 +8,13 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/pooling.h"
+
 namespace bb::heap_pool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = kPools;
 
 constexpr std::size_t kSmallest = 16;
 constexpr int kClasses = 17;  // 16 B .. 1 MiB
