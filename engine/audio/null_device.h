@@ -108,7 +108,12 @@ class NullDevice final : public AudioDevice {
   void stop_voices_of(SourceId id);
 
   std::map<SourceId, Source> sources_;
-  std::vector<Voice> voices_;  // oldest first
+  // Oldest first; room for the whole pool at once, so starting sounds allocates nothing.
+  std::vector<Voice> voices_ = [] {
+    std::vector<Voice> v;
+    v.reserve(static_cast<std::size_t>(kMaxOneShotVoices));
+    return v;
+  }();
   std::vector<PlayRecord> plays_;
   std::vector<ChangeRecord> changes_;
   std::size_t plays_dropped_ = 0;
