@@ -40,7 +40,7 @@ void ceiling_wall(Object& block, float height) {
   wall.set_local_position({kWallStart + kWallLength / 2, height / 2 + h / 2, 0});
   wall.set_local_scale({kWallLength, h, kBlockDepth * 0.6f});
   box(wall, Vec3::one());
-  wall.add<MeshRenderer>(share(meshes::box()), looks::glow({1.0f, 0.16f, 0.32f, 1}, 0.35f));
+  wall.add<MeshRenderer>(share(meshes::box()), looks::wall());
 }
 
 // A floor block from its spawn x to +kBlockLength, `height` tall around its centre.

@@ -79,6 +79,11 @@ Material ceiling() {
   return tiled(t, 1.5f);
 }
 
+Material wall() {
+  static const TextureRef t = tile({1.0f, 0.16f, 0.32f, 1});
+  return tiled(t, 1.4f);
+}
+
 Material step() {
   static const TextureRef t = tile(kGold);
   return tiled(t, 1.6f);

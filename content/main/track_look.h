@@ -35,6 +35,8 @@ Material turned_on();
 Material ground();
 Material raised();
 Material ceiling();
+/// The wall under a ceiling: a dark block outlined in hazard red, like the track's own blocks.
+Material wall();
 /// Scoring steps ("Cubes"): gold tiles.
 Material step();
 /// Laser light: solid, self-lit red with a bright rim (lasers, hurdles, gate bars).
