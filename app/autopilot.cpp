@@ -59,6 +59,8 @@ constexpr int kDropLatestSteps = 25;  // a rescuing drop is looked for this many
 constexpr float kHopDropTakes = 0.1f;
 constexpr float kRobotPasses = 0.2f;  // a robot takes about this long to pass the character
 constexpr int kHopDropFrames = 8;  // frames before the next jump after a hop and drop
+// With no clear plan, drops planned among the jumps are tried every other physics step this far.
+constexpr int kDropPlanSteps = 60, kDropPlanEvery = 2;
 
 // The body that carries an object: its own or the nearest ancestor's.
 Rigidbody* body_of(Object& o) {
@@ -99,6 +101,7 @@ struct SimState {
   uint32_t hit = 0;      // rings whose hole the character has been through, one bit each
   bool dropped = false;  // a drop under way: robots shatter until a while after it lands
   float drop_landed = -1;
+  bool robot_broken = false;  // a robot has shattered on the character (it stopped the fall once)
 };
 // A check's answer: the time of the trouble (kClear: none) and the step it came at, or the step
 // where the check stopped.
@@ -129,7 +132,8 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
       ++s.next;
       if (s.jumps > 0) --s.jumps, s.vy = v.jump_speed, s.jumped_at = t, s.landed_at = -1;
     }
-    if (!s.dropped && v.drop_at >= 0 && t >= v.drop_at - 1e-4f) s.vy = -v.jump_speed, s.dropped = true;
+    if (!s.dropped && v.drop_at >= 0 && t >= v.drop_at - 1e-4f && (!v.drop_when_falling || s.vy < -kDropSpeedMin))
+      s.vy = -v.jump_speed, s.dropped = true;
     s.vy -= v.gravity * kStep;
     s.y += s.vy * kStep;
     const float at = line.at(k);
@@ -150,7 +154,8 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
         if (s.jumps < 2 && s.landed_at < 0) s.landed_at = at;
         s.jumps = 2;
       }
-      if (!whole_horizon && s.next >= count && at >= last_jump && s.end == kHorizon)
+      // (Not on a block that leaves the character without a jump: nothing is free from there.)
+      if (!whole_horizon && s.next >= count && at >= last_jump && s.end == kHorizon && s.jumps > 0)
         s.end = std::min(kHorizon, at + kReact);
     }
 
@@ -161,8 +166,12 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
       if (h.ring >= 0 && h.ring < 16 && (s.hit >> h.ring & 1u)) continue;
       if (h.robot && ((at >= v.immune_from && at < immune_for) ||
                       (s.dropped && (s.drop_landed < 0 || at < s.drop_landed + kDropKillFor)))) {
-        // It shatters on the character, but its push still stops a rise under way.
-        if (s.vy > 0 && h.y0 < y1 && h.y1 - kRobotHop > y0) s.vy = 0;
+        // It shatters on the character, but its body still stops a rise under way, and the
+        // first one met stops a fall too: the character drops on from where it broke it.
+        if (h.y0 < y1 && h.y1 - kRobotHop > y0) {
+          if (s.vy > 0) s.vy = 0;
+          else if (!s.robot_broken) s.vy = 0, s.robot_broken = true;
+        }
         continue;
       }
       if (h.y0 < y1 && h.y1 > y0) return {at, k};
@@ -303,7 +312,7 @@ void Autopilot::before_frame() {
   };
   int plan = -1;
   for (int extra = 0; extra <= kExtraJumps && plan < 0; ++extra) plan = window(extra);
-  if (plan < 0 && drop_rescue(view)) return;
+  if (plan < 0 && (drop_rescue(view) || drop_plan(view))) return;
   if (plan < 0) {
     // Nothing is clear: put the trouble off as long as possible.
     float best = idle_trouble;
@@ -439,6 +448,7 @@ bool Autopilot::drop_attack(View& v) {
     if (trouble(*timeline_, v, nullptr, 0, true, kClear) < kDropAttackClear) return false;
     d.immune_from = kHopDropTakes;
     d.immune_for = kHopDropTakes + static_cast<float>(kDropKillFor);
+    d.jumps = jumps_left_ - 1;  // the hop spends one
   } else {
     // In the air, moving fast enough to drop: the drop sends the character straight down.
     if (v.vy >= -kDropSpeedMin) return false;  // on the way down only: a rising jump was made for a reason
@@ -469,6 +479,7 @@ bool Autopilot::drop_rescue(const View& v) {
     View d = v;
     d.immune_from = kHopDropTakes;
     d.immune_for = kHopDropTakes + static_cast<float>(kDropKillFor);
+    d.jumps = jumps_left_ - 1;  // the hop spends one
     if (!clear_plan(d, kHopDropFrames)) return false;
     if (trace_) *trace_ << "t=" << driver_.engine().time().game_time << " drop rescue from the ground\n";
     press_jump();
@@ -499,16 +510,44 @@ void Autopilot::press_drop() {
   since_drop_ = 0;
 }
 
-bool Autopilot::clear_plan(const View& v, int earliest) {
+bool Autopilot::clear_plan(const View& v, int earliest) { return first_clear_jump(v, earliest) >= 0; }
+
+int Autopilot::first_clear_jump(const View& v, int earliest) {
   Search search{*timeline_, v, kPlanBudget, {}, {}};
   search.idle = simulate(*timeline_, v, nullptr, 0, true, v.immune_for, 0, start_state(v), search.records[0]);
-  if (search.idle.at >= kClear) return true;
+  if (search.idle.at >= kClear) return kNoJump;
   for (int extra = 0; extra <= kExtraJumps; ++extra)
     for (int f = earliest; f <= kLatestJump; ++f) {
       float at[3] = {jump_time(v, f)};
-      if (search.clear_with(at, 1, extra, search.idle)) return true;
-      if (search.budget <= 0) return false;
+      if (search.clear_with(at, 1, extra, search.idle)) return f;
+      if (search.budget <= 0) return -1;
     }
+  return -1;
+}
+
+bool Autopilot::drop_plan(const View& v) {
+  if (drop_phase_ != 0 || reversed_) return false;
+  bool robots = false;
+  for (const Box& h : v.hazards) robots = robots || (h.robot && h.x1 > v.px - v.half);
+  if (!robots) return false;
+  const float behind = driver_.engine().time().step_progress * kStep;
+  const float first_step = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
+  const bool falling_now = !standing(v) && v.vy < -kDropSpeedMin;
+  for (int j = 0; j < kDropPlanSteps; j += kDropPlanEvery) {
+    View d = v;
+    d.drop_at = first_step + kStep * static_cast<float>(j);
+    d.drop_when_falling = true;
+    const int jump = first_clear_jump(d, 0);
+    if (jump < 0) continue;
+    // A drop due at once is made now; a first jump due now is pressed; else the plan waits.
+    const bool drop_now = j == 0 && falling_now && (jump == kNoJump || jump_time(v, jump) > d.drop_at);
+    if (trace_)
+      *trace_ << "t=" << driver_.engine().time().game_time << " drop plan: drop in " << d.drop_at << " first jump "
+              << jump << (drop_now ? " (drop now)" : "") << '\n';
+    if (drop_now) press_drop();
+    else if (jump == 0) press_jump();
+    return true;
+  }
   return false;
 }
 

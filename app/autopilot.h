@@ -81,6 +81,7 @@ class Autopilot {
     float immune_for = 0;          ///< ... up to this many
     bool dropping = false;         ///< a drop is under way: robots shatter until a second after it lands
     float drop_at = -1;            ///< a drop starts this many seconds from now (negative: none)
+    bool drop_when_falling = false;  ///< ... or from the first step after that the character falls fast enough
   };
   /// Seconds until the plan "first jump after `first` frames, second `second` frames after it"
   /// (negative: no such jump) meets trouble, or a large number when it stays clear. Unless
@@ -113,10 +114,16 @@ class Autopilot {
   /// With no clear plan and robots near: a drop (now, or the character waits for a later one)
   /// that keeps the way clear. True when it acted or waits.
   bool drop_rescue(const View& view);
+  /// With no clear plan and robots near: jumps and a drop on the way down planned together (the
+  /// drop at some moment of the horizon). True when it acted or waits for a planned jump or drop.
+  bool drop_plan(const View& view);
   void press_drop();
   /// True when some plan of at most three jumps, the first `earliest` frames from now or later
   /// (or none), keeps the way clear for the whole horizon.
   bool clear_plan(const View& view, int earliest);
+  /// The frame of the first jump of such a plan, kNoJump when none is needed, -1 when none is clear.
+  int first_clear_jump(const View& view, int earliest);
+  static constexpr int kNoJump = 1000;
 
   Driver& driver_;
   bool enabled_ = false;

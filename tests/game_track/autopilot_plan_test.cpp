@@ -63,5 +63,41 @@ TEST(AutopilotPlan, AJumpClearsALowBlockAndARingMissedIsTrouble) {
   EXPECT_NEAR(missed, (5.5f + 0.4f) / 9, 0.03f);
 }
 
+// Without a jump left (on a block that gives none back) the check does not stop at the landing:
+// what comes later is still trouble. With jumps left it is the next decision's.
+TEST(AutopilotPlan, ACheckGoesOnWhereTheCharacterHasNoJumpLeft) {
+  for (int jumps : {0, 2}) {
+    app::Autopilot::View v = standing_view();
+    v.floors[0].resets = false;
+    v.jumps = jumps;
+    v.hazards.push_back(block(9.4f, 10, 0, 1, -9));  // reaches the character after 1 s
+    v.hazard_ring.push_back(-1);
+    const float t = app::Autopilot::trouble(v, nullptr, 0, false);
+    if (jumps == 0) EXPECT_NEAR(t, 1.0f, 0.05f);
+    else EXPECT_GE(t, 1e8f);
+  }
+}
+
+// A drop that meets a robot breaks it, but the robot's body stops the fall: the character drops
+// on from where it broke it and reaches the ground later than a clean drop would.
+TEST(AutopilotPlan, ARobotBrokenByADropStopsTheFall) {
+  for (bool robot : {false, true}) {
+    app::Autopilot::View v = standing_view();
+    v.py = 2.0f, v.vy = -8, v.dropping = true;
+    if (robot) {
+      Box r = block(0.5f, 1.3f, 0, 1.35f, -13);  // its box is taken a hop taller
+      r.robot = true;
+      v.hazards.push_back(r);
+      v.hazard_ring.push_back(-1);
+    }
+    // A hole at the ground's height, passing from 0.2 s to 0.3 s: only a character already down
+    // goes through it (a clean drop lands at about 0.17 s, one stopped by the robot at 0.39 s).
+    v.rings.push_back(block(2.2f, 2.3f, -0.5f, 0.05f, -9));
+    const float t = app::Autopilot::trouble(v, nullptr, 0, true);
+    if (robot) EXPECT_LT(t, 0.4f) << "the hole is missed";
+    else EXPECT_GE(t, 1e8f) << "the hole is flown through";
+  }
+}
+
 }  // namespace
 }  // namespace bb::test
