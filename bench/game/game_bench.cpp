@@ -156,9 +156,9 @@ struct Sampler {
     ev.sigev_signo = SIGPROF;
     ev._sigev_un._tid = gettid();  // sigev_notify_thread_id, which glibc 2.36 does not name
     if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return;
-    itimerspec spec{};
-    spec.it_interval.tv_nsec = spec.it_value.tv_nsec = 200'000;
-    on = timer_settime(timer, 0, &spec, nullptr) == 0;
+    itimerspec period{};
+    period.it_interval.tv_nsec = period.it_value.tv_nsec = 200'000;
+    on = timer_settime(timer, 0, &period, nullptr) == 0;
   }
   ~Sampler() {
     timer_delete(timer);
