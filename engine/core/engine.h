@@ -73,19 +73,9 @@ class Engine {
   template <class T>
   T* system() const {
     const std::size_t k = system_slot<T>();
-    if (k < found_.size() && found_[k].known) return static_cast<T*>(found_[k].system);
-    T* t = nullptr;
-    for (const auto& s : systems_)
-      if (typeid(*s) == typeid(T)) {
-        t = static_cast<T*>(s.get());
-        break;
-      }
-    if (!t)
-      for (const auto& s : systems_)
-        if ((t = dynamic_cast<T*>(s.get()))) break;
-    if (found_.size() <= k) found_.resize(k + 1);
-    found_[k] = {t, true};
-    return t;
+    if (k < found_.size() && found_[k].known) [[likely]]
+      return static_cast<T*>(found_[k].system);
+    return look_for_system<T>(k);
   }
 
   void register_scene(std::string name, SceneBuilder builder);
@@ -132,6 +122,23 @@ class Engine {
     bool known = false;
   };
   mutable std::vector<Found> found_;  // by system_slot<T>()
+
+  // The first look for T, out of line so that the read above stays a few instructions.
+  template <class T>
+  [[gnu::noinline]] T* look_for_system(std::size_t k) const {
+    T* t = nullptr;
+    for (const auto& s : systems_)
+      if (typeid(*s) == typeid(T)) {
+        t = static_cast<T*>(s.get());
+        break;
+      }
+    if (!t)
+      for (const auto& s : systems_)
+        if ((t = dynamic_cast<T*>(s.get()))) break;
+    if (found_.size() <= k) found_.resize(k + 1);
+    found_[k] = {t, true};
+    return t;
+  }
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string scene_name_;
   bool reload_requested_ = false;

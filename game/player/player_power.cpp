@@ -23,7 +23,7 @@ void PlayerPower::on_frame() {
   if (store.get_int(keys::GameOver) != 0) return;
 
   // The special of the skin shown, and only of a skin the player owns.
-  const TexAnimHandler* skin = scene().find_first<TexAnimHandler>();
+  const TexAnimHandler* skin = skin_.get(scene());
   if (!skin) return;
   const auto& p = skin->Powers;
   const bool grant = TexAnimHandler::owned(store, skin->shown());

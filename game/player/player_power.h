@@ -4,8 +4,11 @@
 // The crash switches the behaviour off so the flags and the lives display stop updating.
 
 #include "engine/core/behaviour.h"
+#include "engine/core/first_of.h"
 
 namespace bb::game {
+
+class TexAnimHandler;
 
 class PlayerPower : public BehaviourOf<PlayerPower> {
  public:
@@ -20,6 +23,9 @@ class PlayerPower : public BehaviourOf<PlayerPower> {
   /// Each frame while "GameOver" is 0: copies the skin handler's powers into the flags and keeps
   /// the life icons equal to the bodies with the eye special.
   void on_frame() override;
+
+ private:
+  FirstOf<TexAnimHandler> skin_;  // the first skin handler of the scene, looked up when it may change
 };
 
 }  // namespace bb::game

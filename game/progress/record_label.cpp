@@ -18,16 +18,27 @@ std::string RecordLabel::text_for(int level, int attempts, int best_pct, int hig
 void RecordLabel::on_frame() {
   SettingsStore& s = settings(*this);
   if (shown_at_ == s.changes()) return;  // nothing it shows can have changed
-  std::string text;
-  if (level == 0)
-    text = text_for(level, 0, 0, s.get_int(keys::HighScore));
-  else if (level == 100)
-    text = text_for(level, 0, 0, s.get_int(keys::HighScoreX));
-  else if (level >= 1 && level <= 16)
-    text = text_for(level, s.get_int(keys::Attempts(level)), s.get_int(keys::BestPct(level)), 0);
-  Text& label = require(object().get<Text>());
-  if (label.text() != text) label.set_text(std::move(text));
-  shown_at_ = s.changes();  // not reached when the text is missing: the next frame tries again
+  Shown now{level};
+  if (level == 0) {
+    now.high_score = s.get_int(keys::HighScore);
+  } else if (level == 100) {
+    now.high_score = s.get_int(keys::HighScoreX);
+  } else if (level >= 1 && level <= 16) {
+    if (keys_level_ != level) {
+      attempts_key_ = keys::Attempts(level);
+      best_key_ = keys::BestPct(level);
+      keys_level_ = level;
+    }
+    now.attempts = s.get_int(attempts_key_);
+    now.best_pct = s.get_int(best_key_);
+  }
+  if (shown_ != now) {
+    Text& label = require(object().get<Text>());
+    std::string text = text_for(level, now.attempts, now.best_pct, now.high_score);
+    if (label.text() != text) label.set_text(std::move(text));
+    shown_ = now;  // not reached when the text is missing: the next frame tries again
+  }
+  shown_at_ = s.changes();
 }
 
 }  // namespace bb::game

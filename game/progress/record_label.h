@@ -26,7 +26,14 @@ class RecordLabel : public BehaviourOf<RecordLabel> {
   void on_frame() override;
 
  private:
+  struct Shown {
+    int level = 0, attempts = 0, best_pct = 0, high_score = 0;
+    bool operator==(const Shown&) const = default;
+  };
   std::optional<std::uint64_t> shown_at_;  // the store's change count when the text was last set
+  std::optional<Shown> shown_;             // the stored values the text was made from
+  int keys_level_ = -1;                    // the level the two keys below were made for
+  std::string attempts_key_, best_key_;
 };
 
 }  // namespace bb::game
