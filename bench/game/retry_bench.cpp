@@ -1,7 +1,9 @@
 // Run starts and retries with songs that are not in memory yet, as a windowed game has them (the
 // songs with their samples; a headless run keeps only their lengths). Every figure is one frame's
 // wall time: the frame a run starts in from the menu (its song picked then), and the frame a retry
-// runs in (the scene reloaded, the run started again), over a run of each song.
+// runs in (the scene reloaded, the run started again), over a run of each song. Frames come at
+// 60 a second of real time, as on a display, so songs made ahead have the time a player gives
+// them (a second in the menu, two in a run).
 //
 // BB_SYNTH_CACHE points at an empty folder for the first pass, so each song is new to the disk
 // cache as well; the second pass finds them on disk. Targets: a retry at most 2 ms at the 99th
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/driver.h"
@@ -59,10 +62,17 @@ struct Folder {
   }
 };
 
+// One frame at the display's pace: it starts 1/60 s after the one before (or at once when that
+// one took longer); returns its own wall time.
 double frame_ms(Driver& d) {
-  const auto t0 = std::chrono::steady_clock::now();
+  using clock = std::chrono::steady_clock;
+  static clock::time_point next = clock::now();
+  std::this_thread::sleep_until(next);
+  const auto t0 = clock::now();
   d.frame();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const auto t1 = clock::now();
+  next = std::max(next + std::chrono::microseconds(16667), t1);
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -88,7 +98,7 @@ void BM_RunStartWithNewSong(benchmark::State& state) {
     driver.settings().set_int(game::keys::LvlUnlocked, 17);
     driver.load("main");
     for (int level : {1, 5, 9, 13, 0}) {
-      for (int i = 0; i < 60; ++i) driver.frame();  // the menu
+      for (int i = 0; i < 60; ++i) frame_ms(driver);  // the menu
       driver.settings().set_int(game::keys::LvlSelected, level);
       const auto s0 = std::chrono::steady_clock::now();
       driver.engine().scene().find("Main Camera")->call("StartGame", level);  // as the mode's button
@@ -103,9 +113,9 @@ void BM_RunStartWithNewSong(benchmark::State& state) {
       driver.engine().scene().find("Main Camera")->call("Restart");
       retries[pass].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() +
                         frame_ms(driver));
-      for (int i = 0; i < 30; ++i) driver.frame();
+      for (int i = 0; i < 30; ++i) frame_ms(driver);
       driver.engine().scene().find("Main Camera")->call("Home");
-      driver.frame();
+      frame_ms(driver);
     }
     pass = 1;
   }

@@ -28,13 +28,12 @@
 #include "game/run/dont_destroy_set_up.h"
 #include "game/run/gamemanager.h"
 #include "game/run/interface_click.h"
+#include "game/run/run_songs.h"
 #include "game/track/spectrum.h"
 
 namespace bb::content {
 
 namespace {
-
-constexpr const char* kMenuSong = "Blue Groove Deluxe - Harbortone";
 
 // Where the player stands when the scene does not say otherwise.
 constexpr Vec3 kPlayerHome{-1.1f, 0.5f, 2};
@@ -72,7 +71,7 @@ Object& build_camera(Scene& scene) {
 
   // The music source: the menu song until a run sets its own.
   AudioSource& music = cam.add<AudioSource>();
-  music.set_clip(scene.engine().resources().get<const AudioClip>(kMenuSong));
+  music.set_clip(scene.engine().resources().get<const AudioClip>(game::kMenuSong));
   music.set_loop(true);
   music.set_play_on_enable(true);
 

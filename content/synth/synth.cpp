@@ -91,6 +91,7 @@ std::shared_ptr<AudioClip> load_clip(std::string_view name) {
   slot.loading = true;
   lock.unlock();
   std::shared_ptr<AudioClip> clip = song ? load_song(*song) : make_sound(name);
+  if (song) song_info(name);  // its timing, which the run that plays it reads at its start
   lock.lock();
   slot.loading = false;
   if (song) slot.held = clip;
@@ -157,13 +158,26 @@ std::vector<std::string> song_names() {
 std::optional<SongInfo> song_info(std::string_view name) {
   const SongEntry* e = find_song(name);
   if (!e) return std::nullopt;
+  // Working it out builds the song's whole score (a millisecond or more), and a run start asks
+  // for it: it is worked out once per song, by whichever thread asks first (a song made ahead
+  // asks for it as it is made).
+  struct Known {
+    std::mutex mutex;
+    std::map<const SongEntry*, SongInfo> infos;
+  };
+  static Known known;
+  {
+    std::lock_guard lock(known.mutex);
+    if (auto it = known.infos.find(e); it != known.infos.end()) return it->second;
+  }
   const Song song = e->build();
   SongInfo info;
   info.name = e->name;
   info.bpm = song.bpm();
   info.length = static_cast<double>(song.length) / kRate;
   info.bars = song.bars;
-  return info;
+  std::lock_guard lock(known.mutex);
+  return known.infos.emplace(e, std::move(info)).first->second;
 }
 
 }  // namespace bb::synth

@@ -12,17 +12,22 @@
 
 namespace bb {
 
-// The assets of one prefetched set, and the threads that make them. A new set's thread makes its
-// assets, then lets the set before it go; threads of old sets stop at their next asset and are
-// joined when done (or at the end).
+// The assets of one prefetched set, and the threads that make them. A set's assets are made side
+// by side, each by the next free thread (a song takes a good part of a second to render, and the
+// first run may start within a second of the menu); once all are made, the set before it is let
+// go. Threads of old sets stop at their next asset and are joined when done (or at the end).
 struct Resources::Prefetch {
   struct Held {
     std::mutex mutex;
-    std::vector<std::shared_ptr<void>> assets;
+    std::vector<std::shared_ptr<void>> assets;  // by the set's order; empty until made
+    std::shared_ptr<Held> before;               // the set before, held until this one is made
+    std::atomic<size_t> next{0};                // the next asset a thread takes
+    std::atomic<int> running{0};
     std::atomic<bool> done{false};
   };
   struct Worker {
-    std::jthread thread;
+    std::stop_source stop;
+    std::vector<std::jthread> threads;
     std::shared_ptr<Held> held;
   };
   std::vector<std::string> keys;  // the set asked for last
@@ -33,7 +38,7 @@ struct Resources::Prefetch {
 Resources::Resources(Engine& engine) : engine_(engine), templates_(std::make_unique<Scene>(engine, false)) {}
 Resources::~Resources() {
   for (auto& [type, p] : prefetches_)
-    for (auto& w : p->workers) w.thread.request_stop();
+    for (auto& w : p->workers) w.stop.request_stop();
   // Each jthread joins as it goes.
 }
 
@@ -91,22 +96,34 @@ void Resources::prefetch_erased(std::type_index t, const std::vector<std::string
   if (p.held && p.keys == keys) return;
   // Threads that have finished are joined now (at once); the others are told to stop.
   std::erase_if(p.workers, [](Prefetch::Worker& w) { return w.held->done.load(); });
-  for (auto& w : p.workers) w.thread.request_stop();
+  for (auto& w : p.workers) w.stop.request_stop();
   p.keys = std::move(keys);
   auto held = std::make_shared<Prefetch::Held>();
-  std::shared_ptr<Prefetch::Held> before = std::move(p.held);
+  held->assets.resize(makes.size());
+  held->before = std::move(p.held);
   p.held = held;
-  std::jthread thread([held, before, makes = std::move(makes)](std::stop_token stop) mutable {
-    for (auto& make : makes) {
-      if (stop.stop_requested()) break;
-      std::shared_ptr<void> asset = make();
-      std::lock_guard lock(held->mutex);
-      held->assets.push_back(std::move(asset));
-    }
-    before.reset();  // what only the last set held goes now
-    held->done = true;
-  });
-  p.workers.push_back({std::move(thread), held});
+  Prefetch::Worker& worker = p.workers.emplace_back();
+  worker.held = held;
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t threads = std::clamp<size_t>(makes.size(), 1, cores - 1);  // one core left to the game
+  held->running = static_cast<int>(threads);
+  auto shared_makes = std::make_shared<std::vector<std::function<std::shared_ptr<void>()>>>(std::move(makes));
+  for (size_t n = 0; n < threads; ++n)
+    worker.threads.emplace_back([held, shared_makes, stop = worker.stop.get_token()] {
+      for (size_t i; !stop.stop_requested() && (i = held->next++) < shared_makes->size();) {
+        std::shared_ptr<void> asset = (*shared_makes)[i]();
+        std::lock_guard lock(held->mutex);
+        held->assets[i] = std::move(asset);
+      }
+      if (--held->running > 0) return;
+      std::shared_ptr<Prefetch::Held> before;
+      {
+        std::lock_guard lock(held->mutex);
+        before = std::move(held->before);
+      }
+      before.reset();  // what only the last set held goes now
+      held->done = true;
+    });
 }
 
 void Resources::build_templates() {
@@ -127,7 +144,7 @@ std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view 
     auto at = std::find(pre.keys.begin(), pre.keys.end(), k);
     std::lock_guard lock(pre.held->mutex);
     const auto i = static_cast<size_t>(at - pre.keys.begin());
-    if (at != pre.keys.end() && i < pre.held->assets.size()) {
+    if (at != pre.keys.end() && pre.held->assets[i]) {
       std::shared_ptr<void> asset = pre.held->assets[i];
       if (auto m = makers_.find(k); m != makers_.end() && m->second.keep) cache_[k] = asset;
       else if (held != held_.end()) held->second = asset;

@@ -32,6 +32,7 @@ std::vector<std::string_view> next_run_songs(int level) {
     for (std::string_view s : run_songs(next))
       if (std::find(songs.begin(), songs.end(), s) == songs.end()) songs.push_back(s);
   }
+  if (std::find(songs.begin(), songs.end(), kMenuSong) == songs.end()) songs.push_back(kMenuSong);
   return songs;
 }
 
