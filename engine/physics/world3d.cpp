@@ -184,13 +184,76 @@ void collider_material(const btCollisionObject* o, int child, btScalar& friction
 }
 
 // Per-collider materials on bodies whose colliders differ; the same product rule as Bullet's.
-bool mix_materials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                   const btCollisionObjectWrapper* w1, int, int index1) {
+void mix_materials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int index0,
+                   const btCollisionObjectWrapper* w1, int index1) {
   btScalar f0, r0, f1, r1;
   collider_material(w0->getCollisionObject(), index0, f0, r0);
   collider_material(w1->getCollisionObject(), index1, f1, r1);
   cp.m_combinedFriction = std::clamp(f0 * f1, btScalar(-10), btScalar(10));
   cp.m_combinedRestitution = r0 * r1;
+}
+
+// Whether the body can move along the contact normal n at world point p at all: static and
+// kinematic bodies cannot, nor a dynamic one whose frozen axes leave no motion along n.
+bool follows_normal(const btCollisionObject* o, const btVector3& n, const btVector3& p) {
+  const btRigidBody* rb = btRigidBody::upcast(o);
+  if (!rb || rb->getInvMass() <= 0) return false;
+  constexpr btScalar kNone = btScalar(1e-4);
+  if ((n * rb->getLinearFactor()).length2() > kNone) return true;
+  const btVector3 turn = (p - rb->getCenterOfMassPosition()).cross(n) * rb->getAngularFactor();
+  return (rb->getInvInertiaTensorWorld() * turn).dot(turn) > kNone * rb->getInvMass();
+}
+
+// A touch that neither body can move along (a moving block meeting a body along the body's
+// frozen axis) cannot be resolved along its normal: the solver's push grows step after step,
+// and the friction it brings holds the body still against gravity and jumps. Such a touch is
+// turned into the shortest way out along the body's free axes, by the two colliders' bounds (a
+// block's front caught near the feet lifts the body onto its top).
+void free_axes_way_out(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) {
+  const btCollisionObject* o0 = w0->getCollisionObject();
+  const btCollisionObject* o1 = w1->getCollisionObject();
+  if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;
+  const btVector3 n = cp.m_normalWorldOnB;
+  if (follows_normal(o0, n, cp.getPositionWorldOnA()) || follows_normal(o1, n, cp.getPositionWorldOnB())) return;
+  const btRigidBody* r0 = btRigidBody::upcast(o0);
+  const bool body_is_a = r0 && r0->getInvMass() > 0;
+  const btRigidBody* body = body_is_a ? r0 : btRigidBody::upcast(o1);
+  if (!body || body->getInvMass() <= 0) return;
+  btVector3 bmin, bmax, omin, omax;
+  const btCollisionObjectWrapper* wb = body_is_a ? w0 : w1;
+  const btCollisionObjectWrapper* wo = body_is_a ? w1 : w0;
+  wb->getCollisionShape()->getAabb(wb->getWorldTransform(), bmin, bmax);
+  wo->getCollisionShape()->getAabb(wo->getWorldTransform(), omin, omax);
+  int axis = -1;
+  btScalar sign = 0, depth = BT_LARGE_FLOAT;
+  for (int i = 0; i < 3; ++i) {
+    if (body->getLinearFactor()[i] == 0) continue;
+    const btScalar up = omax[i] - bmin[i], down = bmax[i] - omin[i];
+    if (up > 0 && up < depth) axis = i, sign = 1, depth = up;
+    if (down > 0 && down < depth) axis = i, sign = -1, depth = down;
+  }
+  if (axis < 0) return;
+  // The body leaves past the other's face; the normal points from B toward A.
+  btVector3 out(0, 0, 0);
+  out[axis] = sign;
+  const btScalar face = sign > 0 ? omax[axis] : omin[axis];
+  btVector3 on_other = body_is_a ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
+  on_other[axis] = face;
+  btVector3 on_body = on_other - out * depth;
+  cp.m_normalWorldOnB = body_is_a ? out : -out;
+  cp.m_distance1 = -depth;
+  cp.m_positionWorldOnA = body_is_a ? on_body : on_other;
+  cp.m_positionWorldOnB = body_is_a ? on_other : on_body;
+  cp.m_localPointA = o0->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = o1->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
+// Called by Bullet for every new touch of an object flagged with custom materials: ours with
+// mixed materials, and dynamic bodies with frozen axes.
+bool contact_added(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                   const btCollisionObjectWrapper* w1, int, int index1) {
+  mix_materials(cp, w0, index0, w1, index1);
+  free_axes_way_out(cp, w0, w1);
   return true;
 }
 
@@ -314,7 +377,7 @@ struct PhysicsWorld3D::Impl {
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setGravity(to_bt(g));
     // Set once for the process; it only acts on objects flagged with custom materials, all ours.
-    gContactAddedCallback = mix_materials;
+    gContactAddedCallback = contact_added;
   }
 
   ~Impl() {
@@ -460,6 +523,9 @@ struct PhysicsWorld3D::Impl {
     b.rb->updateInertiaTensor();
     int flags = b.rb->getCollisionFlags();
     if (b.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    // Frozen axes: touches along them are checked as they are made (free_axes_way_out).
+    const AxisLock& fp = d.freeze_position;
+    if (b.motion == Motion::Dynamic && (fp.x || fp.y || fp.z)) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rb_is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.rb->setCollisionFlags(flags);
     b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);

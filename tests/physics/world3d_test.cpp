@@ -374,6 +374,48 @@ TEST_F(World3D, KinematicBodyEntersStaticTrigger) {
   EXPECT_EQ(count(ContactKind::Contact, kFloor, kBox), 0);  // kinematic and static never pair solidly
 }
 
+// A body held along x (the runner) meets the front of a block that moves along -x with its feet
+// just under the block's top. Neither can give way along x, so the touch must lift the body onto
+// the top, and leave it free to jump from there.
+struct EdgeCase {
+  const char* what;
+  float into_front;  // how far the front is inside the body when they first touch
+  float under_top;   // how far the body's feet are under the top then
+  float fall_speed;
+};
+
+class EdgeCaught3D : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeCaught3D, BlockFrontAlongAFrozenAxisLiftsTheBodyOntoItsTop) {
+  const EdgeCase& c = GetParam();
+  constexpr float kSpeed = 9, kHalf = 0.4f;
+  PhysicsWorld3D world({0, -20, 0});
+  BodyDesc block;
+  block.kinematic = true;
+  block.position = {kHalf - c.into_front + kSpeed * kDt, 0, 0};  // the front arrives in the first step
+  block.colliders = {ColliderDesc::box({1.2f, 0.25f, 0.7f}, {1.2f, -0.25f, 0})};  // top at y = 0
+  BodyId mover = world.add_body(block);
+  world.set_velocity(mover, {-kSpeed, 0, 0});
+  BodyDesc runner;
+  runner.position = {0, kHalf - c.under_top, 0};
+  runner.colliders = {ColliderDesc::box({kHalf, kHalf, kHalf})};
+  runner.freeze_position = {true, false, true};
+  runner.freeze_rotation = {true, true, true};
+  BodyId body = world.add_body(runner);
+  world.set_velocity(body, {0, -c.fall_speed, 0});
+
+  for (int i = 0; i < 6; ++i) world.step(kDt);
+  EXPECT_NEAR(world.transform(body).position.y, kHalf, 0.05f) << c.what << ": stands on the top";
+  world.set_velocity(body, {});
+  world.add_force(body, {0, 400, 0});  // a jump: 8 m/s for a body of 1 kg
+  world.step(kDt);
+  EXPECT_GT(world.velocity(body).y, 7.0f) << c.what << ": the jump leaves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EdgeCaught3D,
+                         ::testing::Values(EdgeCase{"feet barely under, front barely in", 0.033f, 0.035f, 0},
+                                           EdgeCase{"falling onto the edge", 0.1f, 0.13f, 8.8f}));
+
 struct CcdCase {
   bool continuous;
   bool passes_through;
