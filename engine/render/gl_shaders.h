@@ -242,60 +242,71 @@ void main() {
 
 // ---- overlay (screen pixels) -----------------------------------------------------------------
 
+/// The whole interface in one vertex buffer: each quad carries its own rect, colours, shape and the
+/// part of a texture it shows, so runs of quads on one texture (texts live in one atlas, and flat
+/// shapes read its white texel) are one draw. Positions are computed on the CPU, glow margin included.
 inline constexpr const char* kOverlayVertex = R"(#version 300 es
-layout(location = 0) in vec2 a_corner;  // 0..1
-uniform vec4 u_rect;    // x, y, width, height in pixels
-uniform float u_pad;    // extra margin for the glow
+layout(location = 0) in vec4 a_position;       // pixel position, then pixels from the rect's bottom-left
+layout(location = 1) in vec2 a_size;           // the rect's width and height in pixels
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_shape;          // corner radius, fill, outline width, glow radius
+layout(location = 4) in vec4 a_outline_color;
+layout(location = 5) in vec4 a_glow_color;
+layout(location = 6) in vec4 a_uv;             // the texture's part: origin, size
 uniform vec2 u_screen;
-out vec2 v_local;       // pixels from the rect's bottom-left
+out vec2 v_local;
+flat out vec2 v_size;
+flat out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_outline_color;
+flat out vec4 v_glow_color;
+flat out vec4 v_uv;
 void main() {
-  vec2 p = u_rect.xy - vec2(u_pad) + a_corner * (u_rect.zw + vec2(2.0 * u_pad));
-  v_local = p - u_rect.xy;
-  gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
+  v_local = a_position.zw;
+  v_size = a_size;
+  v_color = a_color;
+  v_shape = a_shape;
+  v_outline_color = a_outline_color;
+  v_glow_color = a_glow_color;
+  v_uv = a_uv;
+  gl_Position = vec4(a_position.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-/// Built in four variants, with TEXTURED and GLOW defined or not (after the version line).
 inline constexpr const char* kOverlayFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_local;
-uniform vec4 u_rect;
-uniform vec4 u_color;
+flat in vec2 v_size;
+flat in vec4 v_color;
+flat in vec4 v_shape;
+flat in vec4 v_outline_color;
+flat in vec4 v_glow_color;
+flat in vec4 v_uv;
 uniform sampler2D u_texture;
-uniform float u_radius;
-uniform float u_fill;
-uniform float u_outline;
-uniform vec4 u_outline_color;
-uniform float u_glow;
-uniform vec4 u_glow_color;
 out vec4 o_color;
 void main() {
-  vec2 size = u_rect.zw;
+  float radius = v_shape.x, fill = v_shape.y, outline = v_shape.z, glow = v_shape.w;
+  vec2 size = v_size;
   vec2 half_size = size * 0.5;
-  vec2 q = abs(v_local - half_size) - (half_size - vec2(u_radius));
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;  // < 0 inside
+  vec2 q = abs(v_local - half_size) - (half_size - vec2(radius));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;  // < 0 inside
   float inside = clamp(0.5 - d, 0.0, 1.0);
-  float filled = clamp(u_fill * size.x - v_local.x + 0.5, 0.0, 1.0);
-  vec4 c = u_color;
-#ifdef TEXTURED
+  float filled = clamp(fill * size.x - v_local.x + 0.5, 0.0, 1.0);
   vec2 uv = v_local / max(size, vec2(1.0));
-  c *= texture(u_texture, vec2(uv.x, 1.0 - uv.y));
-#endif
-  if (u_outline > 0.0) {
-    float band = clamp(d + u_outline + 0.5, 0.0, 1.0);
-    c = mix(c, u_outline_color, band * u_outline_color.a);
+  vec4 c = v_color * texture(u_texture, v_uv.xy + vec2(uv.x, 1.0 - uv.y) * v_uv.zw);
+  if (outline > 0.0) {
+    float band = clamp(d + outline + 0.5, 0.0, 1.0);
+    c = mix(c, v_outline_color, band * v_outline_color.a);
   }
   float a = c.a * inside * filled;
   vec4 body = vec4(c.rgb, a);
-#ifdef GLOW
-  if (d > -0.5) {
-    float g = u_glow_color.a * pow(clamp(1.0 - d / u_glow, 0.0, 1.0), 2.0);
+  if (glow > 0.0 && d > -0.5) {
+    float g = v_glow_color.a * pow(clamp(1.0 - d / glow, 0.0, 1.0), 2.0);
     // Glow sits under the body: blend the body over it.
     float out_a = a + g * (1.0 - a);
-    vec3 rgb = (c.rgb * a + u_glow_color.rgb * g * (1.0 - a)) / max(out_a, 1e-4);
+    vec3 rgb = (c.rgb * a + v_glow_color.rgb * g * (1.0 - a)) / max(out_a, 1e-4);
     body = vec4(rgb, out_a);
   }
-#endif
   if (body.a <= 0.0) discard;
   o_color = body;
 }

@@ -14,6 +14,7 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/png_io.h"
+#include "engine/render/shelf_packer.h"
 
 namespace bb {
 
@@ -42,10 +43,28 @@ GLint min_filter(bool nearest, bool mipmaps, Quality q) {
   return q == Quality::Low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
 }
 
+/// A text's image: a place in the text atlas (of one generation), else a texture of its own
+/// (too big for the atlas, or drawn while the atlas was full). id 0: nothing to draw.
 struct TextImage {
   GLuint id = 0;
   int width = 0, height = 0;
+  bool in_atlas = false;
+  unsigned generation = 0;
+  int x = 0, y = 0;  // in the atlas, top row first
 };
+
+/// One corner of an interface quad: everything the overlay program needs, so a run of quads on
+/// one texture is one draw.
+struct OverlayVertex {
+  float x, y, local_x, local_y;
+  float width, height;
+  Color color;
+  float radius, fill, outline, glow;
+  Color outline_color, glow_color;
+  float u, v, u_size, v_size;
+};
+
+constexpr int kTextAtlasSide = 1024;
 
 struct DynVertex {
   float x, y, z, u, v, r, g, b, a;
@@ -200,19 +219,22 @@ struct GlesRenderer::Impl {
   MeshProgram mesh_progs[4];          // by mesh_variant()
   MeshProgram* mesh_prog = nullptr;  // the variant in use
   gl::Program dyn_progs[4];          // by DynMode
-  gl::Program overlay_progs[4];      // by overlay_variant()
-  int overlay_current = -1;          // variant in use while drawing the overlay, -1 none yet
-  /// What an overlay variant's shape uniforms hold in this overlay pass (texts and plain quads
-  /// repeat them, so most quads set only their rect and colour).
-  struct OverlayShape {
-    bool ready = false;  // screen uniforms set, and the values below are what the program holds
-    float radius = 0, fill = 0, outline = 0, glow = 0, pad = 0;
-    Color outline_color, glow_color;
-  };
-  OverlayShape overlay_shape[4];
   gl::Program background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
   GLuint empty_vao = 0;
-  GLuint quad_vao = 0, quad_vbo = 0;
+  // The interface: quads built on the CPU into one buffer, drawn in runs that share a texture.
+  GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
+  size_t overlay_index_quads = 0;  // quads the index buffer holds
+  std::vector<OverlayVertex> overlay_vertices;
+  struct OverlayRun {
+    GLuint texture;
+    int quads;
+  };
+  std::vector<OverlayRun> overlay_runs;
+  // Texts share one texture, its top-left 2x2 texels white for flat shapes.
+  GLuint atlas = 0;
+  ShelfPacker atlas_packer{kTextAtlasSide, 1};
+  bool atlas_full = false;  // a text did not fit: the atlas starts afresh before the next overlay
+  std::vector<GLuint> evicted_texts;  // own textures of texts gone from the cache, deleted after the batch
   GLuint dyn_vao = 0, dyn_vbo = 0, dyn_ibo = 0;
   GLint max_texture_size = 2048;
 
@@ -250,12 +272,15 @@ struct GlesRenderer::Impl {
     for (auto& [id, t] : textures)
       if (t.id) glDeleteTextures(1, &t.id);
     for (auto& [key, img] : text_lru)
-      if (img.id) glDeleteTextures(1, &img.id);
+      if (img.id && !img.in_atlas) glDeleteTextures(1, &img.id);
     destroy_targets();
     gl::destroy_target(output);
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
-    if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
-    if (quad_vbo) glDeleteBuffers(1, &quad_vbo);
+    if (overlay_vao) glDeleteVertexArrays(1, &overlay_vao);
+    if (overlay_vbo) glDeleteBuffers(1, &overlay_vbo);
+    if (overlay_ibo) glDeleteBuffers(1, &overlay_ibo);
+    if (atlas) glDeleteTextures(1, &atlas);
+    release_evicted_texts();
     if (dyn_vao) glDeleteVertexArrays(1, &dyn_vao);
     if (dyn_vbo) glDeleteBuffers(1, &dyn_vbo);
     if (dyn_ibo) glDeleteBuffers(1, &dyn_ibo);
@@ -288,6 +313,7 @@ struct GlesRenderer::Impl {
         {&bright_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBrightFragment, "bright pass"},
         {&blur_prog, gl_shaders::kFullscreenVertex, gl_shaders::kBlurFragment, "blur"},
         {&composite_prog, gl_shaders::kFullscreenVertex, gl_shaders::kCompositeFragment, "composite"},
+        {&overlay_prog, gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, "overlay"},
     };
     for (const Build& b : builds)
       if (!b.p->build(b.vs, b.fs, b.label, error)) return false;
@@ -295,8 +321,6 @@ struct GlesRenderer::Impl {
                                                 "#define UNLIT 1\n#define TEXTURED 1\n"};
     static const char* const kDynDefines[4] = {"#define MODE 0\n", "#define MODE 1\n", "#define MODE 2\n",
                                                "#define MODE 3\n"};
-    static const char* const kOverlayDefines[4] = {"", "#define TEXTURED 1\n", "#define GLOW 1\n",
-                                                   "#define GLOW 1\n#define TEXTURED 1\n"};
     if (!background_prog.build(with_defines(gl_shaders::kFullscreenVertex, "#define FAR_PLANE 1\n").c_str(),
                                gl_shaders::kBackgroundFragment, "background", error))
       return false;
@@ -304,24 +328,37 @@ struct GlesRenderer::Impl {
       if (!mesh_progs[i].build(gl_shaders::kMeshVertex, with_defines(gl_shaders::kMeshFragment, kMeshDefines[i]), "mesh",
                                error) ||
           !dyn_progs[i].build(gl_shaders::kDynamicVertex,
-                              with_defines(gl_shaders::kDynamicFragment, kDynDefines[i]).c_str(), "sprite", error) ||
-          !overlay_progs[i].build(gl_shaders::kOverlayVertex,
-                                  with_defines(gl_shaders::kOverlayFragment, kOverlayDefines[i]).c_str(), "overlay",
-                                  error))
+                              with_defines(gl_shaders::kDynamicFragment, kDynDefines[i]).c_str(), "sprite", error))
         return false;
     }
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     glGenVertexArrays(1, &empty_vao);
 
-    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glGenVertexArrays(1, &quad_vao);
-    glGenBuffers(1, &quad_vbo);
-    glBindVertexArray(quad_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenVertexArrays(1, &overlay_vao);
+    glGenBuffers(1, &overlay_vbo);
+    glGenBuffers(1, &overlay_ibo);
+    glBindVertexArray(overlay_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlay_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlay_ibo);
+    // position+local, size, colour, shape, outline colour, glow colour, texture part
+    const int sizes[7] = {4, 2, 4, 4, 4, 4, 4};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 7; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offset));
+      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    assert(offset == sizeof(OverlayVertex));
+
+    glGenTextures(1, &atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextAtlasSide, kTextAtlasSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    clear_atlas();
 
     glGenVertexArrays(1, &dyn_vao);
     glGenBuffers(1, &dyn_vbo);
@@ -475,39 +512,77 @@ struct GlesRenderer::Impl {
     return g.id;
   }
 
+  /// Starts the text atlas afresh (texts placed before are placed again when next drawn); its
+  /// white texels go first.
+  void clear_atlas() {
+    atlas_packer.clear();
+    atlas_full = false;
+    const std::optional<ShelfPacker::Spot> white = atlas_packer.place(2, 2);
+    assert(white && white->x == 0 && white->y == 0);
+    (void)white;
+    const std::array<uint8_t, 16> pixels = {255, 255, 255, 255, 255, 255, 255, 255,
+                                            255, 255, 255, 255, 255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+
   const TextImage* text_image(const OverlayText& t, int size, int wrap) {
     text_key(t, size, wrap, key_scratch);
-    const std::string& key = key_scratch;
-    auto it = text_index.find(key);
+    auto it = text_index.find(key_scratch);
     if (it != text_index.end()) {
       text_lru.splice(text_lru.begin(), text_lru, it->second);
-      return it->second->second.id ? &it->second->second : nullptr;
+      TextImage& img = it->second->second;
+      // A place in an older generation of the atlas is gone: the text is made again.
+      if (!img.in_atlas || img.generation == atlas_packer.generation()) return img.id ? &img : nullptr;
+      make_text_image(img, t, size, wrap);
+      return img.id ? &img : nullptr;
     }
-    TextImage img;
-    // Alpha is applied when drawing, so fades reuse one image.
-    Color opaque{t.color.r, t.color.g, t.color.b, 1};
-    if (std::optional<Texture> pixels = text.render(t.text, size, opaque, t.align, t.bold, wrap)) {
-      glGenTextures(1, &img.id);
-      glBindTexture(GL_TEXTURE_2D, img.id);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->width, pixels->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels->pixels.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      img.width = pixels->width;
-      img.height = pixels->height;
-    }
-    text_lru.emplace_front(key, img);
-    text_index[key] = text_lru.begin();
+    text_lru.emplace_front(key_scratch, TextImage{});
+    text_index[key_scratch] = text_lru.begin();
     size_t cap = std::max<size_t>(options.text_cache_entries, 1);
     while (text_lru.size() > cap) {
       auto& back = text_lru.back();
-      if (back.second.id) glDeleteTextures(1, &back.second.id);
+      // This overlay's batch may still show it: deleted once the batch is drawn.
+      if (back.second.id && !back.second.in_atlas) evicted_texts.push_back(back.second.id);
       text_index.erase(back.first);
       text_lru.pop_back();
     }
-    return img.id ? &text_lru.front().second : nullptr;
+    TextImage& img = text_lru.front().second;
+    make_text_image(img, t, size, wrap);
+    return img.id ? &img : nullptr;
+  }
+
+  /// Renders a text into the atlas, or into a texture of its own when it does not fit there.
+  void make_text_image(TextImage& img, const OverlayText& t, int size, int wrap) {
+    img = {};
+    // Alpha is applied when drawing, so fades reuse one image.
+    Color opaque{t.color.r, t.color.g, t.color.b, 1};
+    std::optional<Texture> pixels = text.render(t.text, size, opaque, t.align, t.bold, wrap);
+    if (!pixels) return;
+    img.width = pixels->width;
+    img.height = pixels->height;
+    std::optional<ShelfPacker::Spot> spot;
+    if (!atlas_full) spot = atlas_packer.place(img.width, img.height);
+    if (spot) {
+      glBindTexture(GL_TEXTURE_2D, atlas);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      pixels->pixels.data());
+      img.id = atlas;
+      img.in_atlas = true;
+      img.generation = atlas_packer.generation();
+      img.x = spot->x;
+      img.y = spot->y;
+      return;
+    }
+    if (atlas_packer.fits_empty(img.width, img.height)) atlas_full = true;
+    glGenTextures(1, &img.id);
+    glBindTexture(GL_TEXTURE_2D, img.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
   void sweep() {
@@ -948,42 +1023,89 @@ struct GlesRenderer::Impl {
 
   // ---- overlay -----------------------------------------------------------------------------------
 
+  /// The part of a texture a quad shows: all of its own texture, the atlas's white texels for a
+  /// flat shape.
+  static constexpr Vec4 kWholeTexture{0, 0, 1, 1};
+  static constexpr Vec4 kWhiteTexels{1.0f / kTextAtlasSide, 1.0f / kTextAtlasSide, 0, 0};
+
+  /// Adds one quad to the overlay's batch (texture 0: a flat shape).
   void overlay_quad(Vec2 pos, Vec2 size, Color color, GLuint tex, float radius, float fill, float outline,
-                    Color outline_color, float glow, Color glow_color) {
-    const int variant = (glow > 0 ? 2 : 0) + (tex ? 1 : 0);
-    gl::Program& p = overlay_progs[variant];
-    if (variant != overlay_current) {
-      p.use();
-      overlay_current = variant;
+                    Color outline_color, float glow, Color glow_color, Vec4 part = kWholeTexture) {
+    if (!tex) {
+      tex = atlas;
+      part = kWhiteTexels;
     }
-    OverlayShape& was = overlay_shape[variant];
-    const bool known = was.ready;
-    if (!known) {
-      glUniform2f(p["u_screen"], static_cast<float>(width), static_cast<float>(height));
-      glUniform1i(p["u_texture"], 0);
-      was.ready = true;
-    }
-    glUniform4f(p["u_rect"], pos.x, pos.y, size.x, size.y);
-    glUniform4f(p["u_color"], color.r, color.g, color.b, color.a);
-    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     const float pad = glow > 0 ? glow : 1.0f;
-    const float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
-    const float f = std::clamp(fill, 0.0f, 1.0f), o = std::max(outline, 0.0f), g = std::max(glow, 0.0f);
-    if (!known || was.pad != pad) glUniform1f(p["u_pad"], was.pad = pad);
-    if (!known || was.radius != r) glUniform1f(p["u_radius"], was.radius = r);
-    if (!known || was.fill != f) glUniform1f(p["u_fill"], was.fill = f);
-    if (!known || was.outline != o) glUniform1f(p["u_outline"], was.outline = o);
-    if (!known || !(was.outline_color == outline_color)) {
-      was.outline_color = outline_color;
-      glUniform4f(p["u_outline_color"], outline_color.r, outline_color.g, outline_color.b, outline_color.a);
+    OverlayVertex v{};
+    v.width = size.x;
+    v.height = size.y;
+    v.color = color;
+    v.radius = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    v.fill = std::clamp(fill, 0.0f, 1.0f);
+    v.outline = std::max(outline, 0.0f);
+    v.glow = std::max(glow, 0.0f);
+    v.outline_color = outline_color;
+    v.glow_color = glow_color;
+    v.u = part.x;
+    v.v = part.y;
+    v.u_size = part.z;
+    v.v_size = part.w;
+    const Vec2 from{pos.x - pad, pos.y - pad}, span{size.x + 2.0f * pad, size.y + 2.0f * pad};
+    for (int corner = 0; corner < 4; ++corner) {
+      v.x = from.x + static_cast<float>(corner & 1) * span.x;
+      v.y = from.y + static_cast<float>(corner >> 1) * span.y;
+      v.local_x = v.x - pos.x;
+      v.local_y = v.y - pos.y;
+      overlay_vertices.push_back(v);
     }
-    if (!known || was.glow != g) glUniform1f(p["u_glow"], was.glow = g);
-    if (!known || !(was.glow_color == glow_color)) {
-      was.glow_color = glow_color;
-      glUniform4f(p["u_glow_color"], glow_color.r, glow_color.g, glow_color.b, glow_color.a);
+    if (overlay_runs.empty() || overlay_runs.back().texture != tex) overlay_runs.push_back({tex, 0});
+    ++overlay_runs.back().quads;
+  }
+
+  /// Draws the batch: one upload, one draw for each run of quads on one texture.
+  void flush_overlay() {
+    if (overlay_runs.empty()) {
+      release_evicted_texts();
+      return;
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++current.draw_calls;
+    const size_t quads = overlay_vertices.size() / 4;
+    glBindVertexArray(overlay_vao);
+    if (quads > overlay_index_quads) {
+      overlay_index_quads = std::max(quads, overlay_index_quads * 2);
+      std::vector<uint32_t> indices;
+      indices.reserve(overlay_index_quads * 6);
+      for (uint32_t q = 0; q < overlay_index_quads; ++q) {
+        const uint32_t v = q * 4;
+        indices.insert(indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+      }
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    }
+    const auto bytes = static_cast<GLsizeiptr>(overlay_vertices.size() * sizeof(OverlayVertex));
+    glBindBuffer(GL_ARRAY_BUFFER, overlay_vbo);
+    // Fresh storage each time: the buffer may still be read by a draw earlier in this frame.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, overlay_vertices.data());
+    overlay_prog.use();
+    glUniform2f(overlay_prog["u_screen"], static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(overlay_prog["u_texture"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    size_t first = 0;
+    for (const OverlayRun& run : overlay_runs) {
+      glBindTexture(GL_TEXTURE_2D, run.texture);
+      glDrawElements(GL_TRIANGLES, run.quads * 6, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+      first += static_cast<size_t>(run.quads);
+      ++current.draw_calls;
+    }
+    glBindVertexArray(0);
+    release_evicted_texts();
+  }
+
+  void release_evicted_texts() {
+    if (evicted_texts.empty()) return;
+    glDeleteTextures(static_cast<GLsizei>(evicted_texts.size()), evicted_texts.data());
+    evicted_texts.clear();
   }
 
   static bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -1003,10 +1125,9 @@ struct GlesRenderer::Impl {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     set_blend(BlendMode::Alpha);
-    overlay_current = -1;
-    for (OverlayShape& shape : overlay_shape) shape.ready = false;
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(quad_vao);
+    if (atlas_full) clear_atlas();
+    overlay_vertices.clear();
+    overlay_runs.clear();
     const Color none{0, 0, 0, 0};
     for (const OverlayItem& item : items) {
       if (const auto* r = std::get_if<OverlayRect>(&item)) {
@@ -1030,7 +1151,7 @@ struct GlesRenderer::Impl {
         draw_text(*t);
       }
     }
-    glBindVertexArray(0);
+    flush_overlay();
   }
 
   void draw_text(const OverlayText& t) {
@@ -1054,7 +1175,11 @@ struct GlesRenderer::Impl {
     Vec2 pos{std::round(x), std::round(y)};
     if (!on_screen(pos, {w, h}, 0)) return;
     const Color none{0, 0, 0, 0};
-    overlay_quad(pos, {w, h}, {1, 1, 1, std::clamp(t.color.a, 0.0f, 1.0f)}, img->id, 0, 1, 0, none, 0, none);
+    const float side = kTextAtlasSide;
+    const Vec4 part = img->in_atlas ? Vec4{static_cast<float>(img->x) / side, static_cast<float>(img->y) / side, w / side,
+                                           h / side}
+                                    : kWholeTexture;
+    overlay_quad(pos, {w, h}, {1, 1, 1, std::clamp(t.color.a, 0.0f, 1.0f)}, img->id, 0, 1, 0, none, 0, none, part);
   }
 };
 

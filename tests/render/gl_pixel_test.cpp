@@ -121,6 +121,96 @@ TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   EXPECT_LT(mirror.r, 0.3f);
 }
 
+/// The interface of the overlay test: a text, a rect over its right half, a text over that rect.
+std::vector<OverlayItem> interface_items() {
+  OverlayText under;
+  under.text = "88";
+  under.size_px = 40;
+  under.bold = true;
+  under.position = {10, 45};
+  OverlayRect rect;
+  rect.position = {40, 20};
+  rect.size = {60, 50};
+  rect.color = {0.1f, 0.2f, 1, 1};
+  rect.corner_radius = 6;
+  rect.glow = 4;
+  rect.glow_color = {1, 0, 1, 0.6f};
+  OverlayText over = under;
+  over.text = "1";
+  over.color = {1, 0.3f, 0.1f, 1};
+  over.position = {80, 45};
+  return {under, rect, over};
+}
+
+std::optional<Texture> overlay_picture(GlesRenderer& gles, const std::vector<OverlayItem>& items) {
+  Frame f;
+  f.overlay = items;
+  gles.begin_frame(kW, kH);
+  gles.draw(f);
+  gles.end_frame();
+  auto path = std::filesystem::temp_directory_path() / ("bb_gl_overlay_" + std::to_string(::getpid()) + ".png");
+  if (!gles.screenshot(path.string())) return std::nullopt;
+  std::string error;
+  std::optional<Texture> img = load_png(path.string(), &error);
+  std::filesystem::remove(path);
+  return img;
+}
+
+// Texts share one image that starts afresh when it is full; drawing many new texts (a score that
+// keeps changing) must not change how the interface looks, layers included.
+TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOver) {
+  std::string error;
+  SdlWindow::Options wo;
+  wo.hidden = true;
+  wo.vsync = false;
+  wo.require_display = true;
+  auto window = SdlWindow::create("overlay test", kW, kH, wo, error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  GlesRendererOptions ro;
+  ro.asset_dir = BB_ASSET_DIR;
+  ro.quality = Quality::Low;
+  auto fresh = GlesRenderer::create(ro, &error);
+  if (!fresh) GTEST_SKIP() << "no GL ES 3.0: " << error;
+  std::optional<Texture> want = overlay_picture(*fresh, interface_items());
+  fresh.reset();
+  ASSERT_TRUE(want);
+  // The layers: the first text shows left of the rect, the rect covers its right half, the last
+  // text shows on the rect.
+  int text_pixels = 0, over_pixels = 0;
+  for (int y = 30; y < 60; ++y) {
+    for (int x = 10; x < 40; ++x) text_pixels += at(*want, x, y).r > 0.8f && at(*want, x, y).b > 0.8f;
+    for (int x = 80; x < 100; ++x) over_pixels += at(*want, x, y).r > 0.8f && at(*want, x, y).b < 0.5f;
+  }
+  EXPECT_GT(text_pixels, 20);
+  EXPECT_GT(over_pixels, 10);
+  Color covered = at(*want, 60, 25);
+  EXPECT_GT(covered.b, 0.9f);
+  EXPECT_LT(covered.r, 0.2f);
+
+  auto gles = GlesRenderer::create(ro, &error);
+  ASSERT_TRUE(gles) << error;
+  // Big new texts of many widths every frame, most of them off screen, fill the text image several
+  // times over (so the interface's texts land elsewhere each time).
+  for (int i = 0; i < 120; ++i) {
+    std::vector<OverlayItem> items = interface_items();
+    OverlayText filler;
+    filler.text = std::string(static_cast<size_t>(1 + i % 9), 'W') + std::to_string(i);
+    filler.size_px = 90;
+    filler.position = {i % 2 ? 5000.0f : 20.0f, 40};
+    items.insert(items.begin(), filler);
+    Frame f;
+    f.overlay = std::move(items);
+    gles->begin_frame(kW, kH);
+    gles->draw(f);
+    gles->end_frame();
+  }
+  std::optional<Texture> got = overlay_picture(*gles, interface_items());
+  ASSERT_TRUE(got);
+  int differ = 0;
+  for (size_t i = 0; i < got->pixels.size(); ++i) differ += got->pixels[i] != want->pixels[i];
+  EXPECT_EQ(differ, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
                          [](const ::testing::TestParamInfo<Quality>& p) { return p.param == Quality::High ? "High" : "Low"; });
 
