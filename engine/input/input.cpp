@@ -22,7 +22,7 @@ void Input::bind_key(std::string button, std::string key) { bindings_.emplace(st
 
 void Input::unbind_button(std::string_view button) { bindings_.erase(std::string(button)); }
 
-bool Input::has_binding(std::string_view button) const { return bindings_.count(std::string(button)) != 0; }
+bool Input::has_binding(std::string_view button) const { return bindings_.count(button) != 0; }
 
 void Input::set_touch_zone(int index, ScreenRect rect) {
   if (rect.w <= 0 || rect.h <= 0) {
@@ -163,18 +163,18 @@ void Input::before_reload(Engine&) {
 }
 
 bool Input::button_went_down(std::string_view name) const {
-  std::string n(name);
-  if (buttons_down_frame_.count(n)) return true;
-  auto [a, b] = bindings_.equal_range(n);
+  if (buttons_down_frame_.empty() && keys_down_frame_.empty()) return false;  // most frames
+  if (buttons_down_frame_.count(name)) return true;
+  auto [a, b] = bindings_.equal_range(name);
   for (auto it = a; it != b; ++it)
     if (keys_down_frame_.count(it->second)) return true;
   return false;
 }
 
 bool Input::button_held(std::string_view name) const {
-  std::string n(name);
-  if (buttons_held_.count(n)) return true;
-  auto [a, b] = bindings_.equal_range(n);
+  if (buttons_held_.empty() && keys_held_.empty()) return false;
+  if (buttons_held_.count(name)) return true;
+  auto [a, b] = bindings_.equal_range(name);
   for (auto it = a; it != b; ++it)
     if (keys_held_.count(it->second)) return true;
   return false;

@@ -128,7 +128,11 @@ class Input : public System {
   std::vector<Event> applying_;  // the events being applied this frame
   std::vector<std::string> simulated_release_;
   std::vector<std::string> simulated_press_;
-  std::unordered_multimap<std::string, std::string> bindings_;  // button -> key
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_multimap<std::string, std::string, NameHash, std::equal_to<>> bindings_;  // button -> key
   NameSet keys_held_, keys_down_frame_;
   NameSet buttons_held_, buttons_down_frame_;
   bool pointer_held_ = false, pointer_down_frame_ = false, pointer_up_frame_ = false;
