@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -152,9 +153,31 @@ std::unique_ptr<SettingsStore> SettingsStore::open_in_memory() {
   return std::unique_ptr<SettingsStore>(new SettingsStore);
 }
 
-const SettingsStore::Slot* SettingsStore::find(std::string_view key) const {
+SettingsStore::Map::value_type* SettingsStore::entry(std::string_view key) const {
+  Recent& r = recent_[((reinterpret_cast<std::uintptr_t>(key.data()) >> 3) ^ key.size()) % kRecent];
+  if (r.chars == key.data() && r.size == key.size() && std::memcmp(r.text, key.data(), key.size()) == 0)
+    return r.entry;
   const auto it = values_.find(key);
-  return it == values_.end() ? nullptr : &it->second;
+  // Map entries never move and are never erased. The store owns them, so handing one out for a
+  // write is its own business.
+  Map::value_type* e = it == values_.end() ? nullptr : const_cast<Map::value_type*>(&*it);
+  if (key.size() <= kRecentText && key.data()) {
+    r.chars = key.data();
+    r.size = key.size();
+    r.entry = e;
+    std::memcpy(r.text, key.data(), key.size());
+  }
+  return e;
+}
+
+void SettingsStore::forget_missing() {
+  for (Recent& r : recent_)
+    if (!r.entry) r.chars = nullptr;  // "no such key" may be wrong now
+}
+
+const SettingsStore::Slot* SettingsStore::find(std::string_view key) const {
+  const Map::value_type* e = entry(key);
+  return e ? &e->second : nullptr;
 }
 
 int SettingsStore::get_int(std::string_view key) const {
@@ -178,19 +201,20 @@ void SettingsStore::set_float(std::string_view key, float v) {
 }
 
 void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
-  auto it = values_.find(key);
-  if (it == values_.end()) {
-    it = values_.emplace(std::string(key), Slot{kind, bits, false}).first;
-  } else if (it->second.kind == kind && it->second.bits == bits) {
+  Map::value_type* e = entry(key);
+  if (!e) {
+    e = &*values_.emplace(std::string(key), Slot{kind, bits, false}).first;
+    forget_missing();
+  } else if (e->second.kind == kind && e->second.bits == bits) {
     return;  // games set the same value every frame; that must not cost a write
   } else {
-    it->second.kind = kind;
-    it->second.bits = bits;
+    e->second.kind = kind;
+    e->second.bits = bits;
   }
   ++changes_;
-  if (keeps_file_ && !it->second.dirty) {
-    it->second.dirty = true;
-    dirty_.push_back(&*it);
+  if (keeps_file_ && !e->second.dirty) {
+    e->second.dirty = true;
+    dirty_.push_back(e);
   }
 }
 
@@ -250,9 +274,10 @@ bool SettingsStore::reattach() {
   // copy of the game may have saved since): it joins memory. Changed keys are written over it.
   for (StoredValue& v : a.values) {
     auto it = values_.find(v.key);
-    if (it == values_.end())
+    if (it == values_.end()) {
       values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
-    else if (!it->second.dirty)
+      forget_missing();
+    } else if (!it->second.dirty)
       it->second = Slot{v.kind, v.bits, false};
   }
   const std::size_t count = dirty_.size();

@@ -166,3 +166,35 @@ TEST(SettingsStoreRoundTrip, LastWriteSetsTheType) {
 
 }  // namespace
 }  // namespace bb
+
+namespace bb {
+namespace {
+
+// Reads remember the entry a key's characters named; one buffer holding another key later (or a
+// key never written) must still read that key's own value, for reads and writes alike.
+TEST(SettingsStoreReads, ABufferRewrittenWithAnotherKeyReadsThatKey) {
+  auto store = SettingsStore::open_in_memory();
+  store->set_int("LevelA", 1);
+  store->set_int("LevelB", 2);
+  std::string key = "LevelA";
+  EXPECT_EQ(store->get_int(key), 1);
+  key[5] = 'B';  // same characters' address and length, another key
+  EXPECT_EQ(store->get_int(key), 2);
+  key[5] = 'C';  // never written
+  EXPECT_EQ(store->get_int(key), 0);
+  EXPECT_FALSE(store->has(key));
+  store->set_int(key, 3);
+  key[5] = 'A';
+  store->set_int(key, 10);
+  EXPECT_EQ(store->get_int("LevelA"), 10);
+  EXPECT_EQ(store->get_int("LevelB"), 2);
+  EXPECT_EQ(store->get_int("LevelC"), 3);
+  const std::string later = "LevelD";
+  EXPECT_EQ(store->get_float(later), 0.0f);
+  store->set_float("LevelD", 0.5f);  // written through other characters
+  EXPECT_EQ(store->get_float(later), 0.5f);
+  EXPECT_TRUE(store->has(later));
+}
+
+}  // namespace
+}  // namespace bb
