@@ -37,8 +37,10 @@ class Behaviour : public Component {
   virtual void on_enable() {}
   virtual void on_disable() {}
   virtual void on_start() {}
-  virtual void on_step() {}
-  virtual void on_frame() {}
+  // The empty step and frame handlers note that they ran, and the scene's passes skip the
+  // behaviour's handler from then on. An override must not call them.
+  virtual void on_step() { no_step_ = true; }
+  virtual void on_frame() { no_frame_ = true; }
   virtual void on_contact(const Contact& /*contact*/) {}
   virtual void on_trigger(const Contact& /*contact*/) {}
   virtual void on_pointer_down() {}
@@ -75,6 +77,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool start_queued_ = false;
   bool ready_ = false;  // enabled, started and on an active object: runs in the step and frame passes
+  bool no_step_ = false;   // its on_step is the empty one
+  bool no_frame_ = false;  // its on_frame is the empty one
   size_t list_index_ = static_cast<size_t>(-1);  // place in the scene's behaviour list
 };
 

@@ -712,12 +712,12 @@ void Scene::run_pending_starts() {
 // The step and frame passes. The handler is a template argument, so each pass compiles to a
 // plain virtual call in a tight loop; the try is written out here (not through guarded) for the
 // same reason.
-template <void (Behaviour::*Handler)()>
+template <void (Behaviour::*Handler)(), bool Behaviour::*Empty>
 void Scene::dispatch(const char* name) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->ready_) continue;
+    if (!b || !b->ready_ || b->*Empty) continue;
     frame_trace::now.behaviour = b;
     try {
       (b->*Handler)();
@@ -728,9 +728,9 @@ void Scene::dispatch(const char* name) {
   frame_trace::now.behaviour = nullptr;
 }
 
-void Scene::dispatch_step() { dispatch<&Behaviour::on_step>("on_step"); }
+void Scene::dispatch_step() { dispatch<&Behaviour::on_step, &Behaviour::no_step_>("on_step"); }
 
-void Scene::dispatch_frame() { dispatch<&Behaviour::on_frame>("on_frame"); }
+void Scene::dispatch_frame() { dispatch<&Behaviour::on_frame, &Behaviour::no_frame_>("on_frame"); }
 
 void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) {
   if (!self.active_ || self.destroyed_ || !self.born_) return;

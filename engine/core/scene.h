@@ -199,7 +199,7 @@ class Scene {
   void handler_failed(Behaviour& b, const char* handler);
   template <class Fn>
   void guarded(Behaviour& b, const char* handler, Fn&& fn);
-  template <void (Behaviour::*Handler)()>
+  template <void (Behaviour::*Handler)(), bool Behaviour::*Empty>
   void dispatch(const char* name);
   double now() const;
 
