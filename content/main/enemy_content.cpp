@@ -184,13 +184,14 @@ void portal_gate(Object& root) {
   for (float z : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) curtain.append(meshes::box({0.06f, h, 0.06f}), {0, -h / 2, z});
   for (int i = 0; i < 6; ++i) curtain.append(meshes::box({0.04f, 0.04f, 2.0f}), {0, -h * (static_cast<float>(i) + 0.5f) / 6, 0});
   Object& glow = *root.scene().create("Band", &target);
+  glow.set_local_rotation(looks::ring_facing() * Quat::euler(0, -90, 0));  // in the ring's plane
   glow.add<MeshRenderer>(share(std::move(curtain)), zap);
 
   Object& ring = *root.scene().create("Portal", &root);
   const float radius = (kPortalBandTop - kGroundTop) / 2 + 0.3f;
   ring.set_local_position({0, (kPortalBandTop + kGroundTop) / 2 - kRowY, 0});
   box(ring, {1.0f, 2 * radius, 2 * radius}, {}, true);
-  ring.add<MeshRenderer>(share(looks::turned(meshes::ring(radius, 0.16f, 56, 10), Quat::euler(0, 90, 0))),
+  ring.add<MeshRenderer>(share(looks::turned(meshes::ring(radius, 0.16f, 56, 10), looks::ring_facing())),
                          looks::glow(looks::kPurple, 2.4f));
   ring.add<game::portal>();
 }

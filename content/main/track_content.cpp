@@ -97,7 +97,7 @@ void ring(Object& root) {
   root.set_tag("Cubes");
   carried_body(root, false);
   box(root, kRingHole, {}, true);
-  Mesh torus = looks::turned(meshes::ring(kRingRadius, 0.13f, 40, 10), Quat::euler(0, 90, 0));
+  Mesh torus = looks::turned(meshes::ring(kRingRadius, 0.13f, 40, 10), looks::ring_facing());
   root.add<MeshRenderer>(share(std::move(torus)), looks::glow(looks::kCyan, 2.2f));
   root.add<game::ObstacleCube>();
   lifetime(root, kPieceLife, false);
@@ -147,7 +147,7 @@ void token(Object& parent, Vec3 local) {
   gold.set_tag("Cubes");
   gold.set_local_position(local);
   box(gold, {0.7f, 0.7f, 0.9f}, {}, true);
-  gold.add<MeshRenderer>(share(looks::turned(meshes::ring(0.3f, 0.08f, 24, 8), Quat::euler(0, 90, 0))),
+  gold.add<MeshRenderer>(share(looks::turned(meshes::ring(0.3f, 0.08f, 24, 8), looks::ring_facing())),
                          looks::glow(looks::kGold, 2.2f));
   gold.add<game::ObstacleCube>();
   parent.scene().create("Obstacle", &gold);

@@ -24,6 +24,10 @@ inline constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
 Mesh tiled_box(Vec3 size, Vec3 centre);
 /// The mesh turned by `rotation` about its origin (positions and normals).
 Mesh turned(Mesh m, Quat rotation);
+/// The turn of a ring's mesh (made in the x-y plane): its hole along the track, turned 35 degrees
+/// toward the camera, which looks across the track, so that it reads as a ring and not as a bar
+/// where the character meets it. Its volumes stay along the track.
+inline Quat ring_facing() { return Quat::euler(0, 55, 0); }
 
 /// A plain emissive colour.
 Material glow(Color c, float emission);
