@@ -23,6 +23,11 @@ std::string cache_dir();
 /// made by other sources, or the file is damaged or cut short.
 std::shared_ptr<AudioClip> read_cached_clip(const std::string& dir, std::string_view name);
 
+/// The clip `name` as this synthesizer cached it in `dir`, played from the file as it is read:
+/// the whole file is checked once here (a chunk at a time), and only its first `head_seconds`
+/// are kept in memory, so a clip starts without touching the disk. nullptr as read_cached_clip.
+std::shared_ptr<AudioClip> open_cached_clip(const std::string& dir, std::string_view name, double head_seconds);
+
 /// Stores `clip` in `dir` (made if missing) through a temporary file renamed into place, so
 /// processes writing at once never leave a half file. Removes the clip's files made by older
 /// sources. False when the folder cannot be written.

@@ -62,11 +62,18 @@ Loaded& loaded() {
   return instance;
 }
 
+// Seconds of a song kept in memory: more than the device's first fill, so a run starts without
+// waiting for the disk.
+constexpr double kSongHead = 2.0;
+
+// A song is played from its cache file as it is read; rendered (and cached) first when it is not
+// there. Without a cache it is held whole.
 std::shared_ptr<AudioClip> load_song(const SongEntry& e) {
   const std::string dir = cache_dir();
-  if (auto cached = read_cached_clip(dir, e.name)) return cached;
+  if (auto cached = open_cached_clip(dir, e.name, kSongHead)) return cached;
   auto clip = e.build().render();
-  write_cached_clip(dir, *clip);  // best effort: without a cache the next run renders again
+  if (!write_cached_clip(dir, *clip)) return clip;  // best effort: the next run renders again
+  if (auto cached = open_cached_clip(dir, e.name, kSongHead)) return cached;
   return clip;
 }
 
@@ -138,7 +145,7 @@ void prefetch_songs() {
     for (const SongEntry& e : kSongs) {
       if (stop.stop_requested()) return;
       const std::string dir = cache_dir();
-      if (!dir.empty() && !read_cached_clip(dir, e.name)) write_cached_clip(dir, *e.build().render());
+      if (!dir.empty() && !open_cached_clip(dir, e.name, 0)) write_cached_clip(dir, *e.build().render());
     }
   });
 }

@@ -15,9 +15,11 @@ namespace bb::synth {
 std::shared_ptr<AudioClip> make_clip(std::string_view name);
 
 /// The named clip, shared by every caller (treat it as read-only). Sounds are made once per
-/// process; a song is kept while anyone holds it and loaded again after that (songs are tens of
-/// megabytes each). Songs also come from and go to the disk cache (clip_cache.h), so only the
-/// first run after a change to the synthesizer renders them. Safe to call from any thread.
+/// process; a song is kept while anyone holds it and loaded again after that. Songs also come
+/// from and go to the disk cache (clip_cache.h), so only the first run after a change to the
+/// synthesizer renders them, and a cached song is read from its file as it plays (its file
+/// checked once on loading, its first seconds in memory): only without a disk cache is a song
+/// held whole (tens of megabytes). Safe to call from any thread.
 /// nullptr when unknown.
 std::shared_ptr<AudioClip> load_clip(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <climits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_params.h"
+#include "engine/audio/openal_stream.h"
 #include "engine/core/log.h"
 
 namespace bb {
@@ -18,6 +20,7 @@ namespace bb {
 using audio_detail::one_shot_gain;
 using audio_detail::played_gain;
 using audio_detail::played_pitch;
+using audio_detail::ALStream;
 
 namespace {
 
@@ -54,6 +57,10 @@ struct OpenALDevice::Impl {
     bool playing = false; // the clip was started and has not been seen to end
     bool frozen = false;  // at pitch 0 or held: paused (or rewound) until it may go on
     bool held = false;
+    // Long clips play through a queue of buffers refilled in update(); made at the first and
+    // kept for the source's life. `streaming`: the clip playing now is streamed.
+    std::unique_ptr<ALStream> stream;
+    bool streaming = false;
     float played() const { return held ? 0.0f : pitch; }  // the pitch the clip plays at
   };
   struct Voice {
@@ -97,7 +104,7 @@ struct OpenALDevice::Impl {
     if (it != buffers.end()) return it->second.id;
     Buffer b{clip, 0};
     const size_t bytes = clip->frames() * static_cast<size_t>(clip->channels) * sizeof(int16_t);
-    if (!clip->valid() || !clip->has_samples()) {
+    if (!clip->valid() || (!clip->has_samples() && !clip->streamed())) {
       debug_log("audio: clip '" + clip->name + "' cannot be played (" + std::to_string(clip->channels) +
                 " channels, " + std::to_string(clip->sample_rate) + " Hz, " +
                 std::to_string(clip->frames()) + " frames)");
@@ -110,8 +117,16 @@ struct OpenALDevice::Impl {
         b.id = 0;
         debug_log("audio: OpenAL could not make a buffer for clip '" + clip->name + "'");
       } else {
-        alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                     clip->samples.data(), static_cast<ALsizei>(bytes), clip->sample_rate);
+        // A streamed clip played as a one-shot is read whole for it.
+        std::vector<int16_t> whole;
+        const int16_t* data = clip->samples.data();
+        if (!clip->has_samples()) {
+          whole.resize(clip->frames() * static_cast<size_t>(clip->channels));
+          clip->read(0, clip->frames(), whole.data());
+          data = whole.data();
+        }
+        alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data,
+                     static_cast<ALsizei>(bytes), clip->sample_rate);
         if (alGetError() != AL_NO_ERROR) {
           alDeleteBuffers(1, &b.id);
           b.id = 0;
@@ -123,9 +138,52 @@ struct OpenALDevice::Impl {
     return b.id;
   }
 
-  // Notices a clip that ran to its end since the last look.
+  // Notices a clip that ran to its end since the last look; keeps a stream's queue full.
   void refresh(Source& s) {
-    if (s.playing && !s.frozen && source_state(s.al) != AL_PLAYING) s.playing = false;
+    if (!s.playing || s.frozen) return;
+    if (!s.streaming) {
+      if (source_state(s.al) != AL_PLAYING) s.playing = false;
+    } else if (s.stream->ended(s.al)) {
+      s.playing = false;
+    } else if (s.stream->fill(s.al)) {
+      alSourcePlay(s.al);
+      debug_log("audio: clip '" + s.clip->name + "' ran dry (the frame loop was late); it plays on");
+    }
+  }
+
+  // The stream of a source, made at its first use; nullptr when OpenAL has no buffers for it.
+  ALStream* stream_of(Source& s) {
+    if (!s.stream) s.stream = std::make_unique<ALStream>();
+    return s.stream->ok() ? s.stream.get() : nullptr;
+  }
+
+  // Takes the buffers of whatever the source played off it.
+  static void unload(Source& s) {
+    if (s.al == 0) return;
+    if (s.stream) s.stream->detach(s.al);
+    alSourceStop(s.al);
+    alSourcei(s.al, AL_BUFFER, 0);
+  }
+
+  // A stream at a new pitch: paused at pitch 0 (or held), and at a positive pitch played on from
+  // its queue, topped up first in case it ran dry meanwhile.
+  void repitch_stream(Source& s) {
+    const float p = played_pitch(s.played());
+    if (p > 0.0f) {
+      alSourcef(s.al, AL_PITCH, p);
+      if (s.frozen) {
+        s.stream->fill(s.al);
+        alSourcePlay(s.al);
+        s.frozen = false;
+      }
+    } else if (!s.frozen) {
+      if (s.stream->ended(s.al)) {
+        s.playing = false;
+        return;
+      }
+      alSourcePause(s.al);
+      s.frozen = true;
+    }
   }
 
   // Starts (or holds at pitch 0) an OpenAL source already set up with its buffer.
@@ -158,7 +216,9 @@ struct OpenALDevice::Impl {
   void apply_pitch(Source& s) {
     if (s.al == 0) return;
     refresh(s);
-    if (s.playing) {
+    if (s.playing && s.streaming) {
+      repitch_stream(s);
+    } else if (s.playing) {
       s.frozen = repitch(s.al, s.played(), s.frozen);
     } else if (played_pitch(s.played()) > 0.0f) {
       alSourcef(s.al, AL_PITCH, played_pitch(s.played()));
@@ -228,14 +288,47 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open(std::string* why_not) {
   return std::unique_ptr<OpenALDevice>(new OpenALDevice(std::move(impl)));
 }
 
+std::unique_ptr<OpenALDevice> OpenALDevice::open_loopback(int rate, std::string* why_not) {
+  auto fail = [&](const char* why) {
+    if (why_not) *why_not = why;
+    return std::unique_ptr<OpenALDevice>();
+  };
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback");
+  auto open_device = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  ALCdevice* device = open_device ? open_device(nullptr) : nullptr;
+  if (!device) return fail("no loopback device could be opened");
+  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                          ALC_FREQUENCY, rate, 0};
+  ALCcontext* context = alcCreateContext(device, attrs);
+  if (!context) {
+    alcCloseDevice(device);
+    return fail("no loopback context could be made");
+  }
+  make_current(context);
+  alDistanceModel(AL_NONE);
+  alListenerf(AL_GAIN, 1.0f);
+  auto impl = std::make_unique<Impl>();
+  impl->device = device;
+  impl->context = context;
+  return std::unique_ptr<OpenALDevice>(new OpenALDevice(std::move(impl)));
+}
+
+void OpenALDevice::render(int16_t* out, int frames) {
+  impl_->current();
+  static const auto render_samples =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (render_samples && frames > 0) render_samples(impl_->device, out, frames);
+}
+
 OpenALDevice::OpenALDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 OpenALDevice::~OpenALDevice() {
   impl_->current();
   for (auto& [id, s] : impl_->sources) {
     if (s.al == 0) continue;
-    alSourceStop(s.al);
+    Impl::unload(s);
     alDeleteSources(1, &s.al);
+    s.stream.reset();  // its buffers, once no source holds them
   }
   for (auto& v : impl_->voices) {
     alSourceStop(v.al);
@@ -264,7 +357,7 @@ SourceId OpenALDevice::create_source() {
     alSourcei(s.al, AL_SOURCE_RELATIVE, AL_TRUE);
   }
   const SourceId id = impl_->next_id++;
-  impl_->sources.emplace(id, s);
+  impl_->sources.emplace(id, std::move(s));
   return id;
 }
 
@@ -274,7 +367,7 @@ void OpenALDevice::destroy_source(SourceId id) {
   if (!s) return;
   impl_->stop_voices_of(id);
   if (s->al != 0) {
-    alSourceStop(s->al);
+    Impl::unload(*s);
     alDeleteSources(1, &s->al);
   }
   impl_->sources.erase(id);
@@ -286,14 +379,13 @@ void OpenALDevice::set_clip(SourceId id, ClipPtr c) {
   impl_->current();
   Impl::Source* s = impl_->find(id);
   if (!s) return;
-  if (s->al != 0) {
-    alSourceStop(s->al);
-    alSourcei(s->al, AL_BUFFER, 0);
-  }
+  Impl::unload(*s);
   s->playing = false;
   s->frozen = false;
+  s->streaming = false;
   s->clip = std::move(c);
-  if (s->clip) impl_->buffer_for(s->clip);  // upload now rather than at play time
+  // Upload now rather than at play time; a streamed clip is read as it plays.
+  if (s->clip && !ALStream::streams(*s->clip)) impl_->buffer_for(s->clip);
 }
 
 ClipPtr OpenALDevice::clip(SourceId id) const {
@@ -306,7 +398,12 @@ void OpenALDevice::set_loop(SourceId id, bool l) {
   Impl::Source* s = impl_->find(id);
   if (!s) return;
   s->loop = l;
-  if (s->al != 0) alSourcei(s->al, AL_LOOPING, l ? AL_TRUE : AL_FALSE);
+  if (s->al == 0) return;
+  if (!s->streaming) {
+    alSourcei(s->al, AL_LOOPING, l ? AL_TRUE : AL_FALSE);
+  } else if (s->stream->set_loop(s->al, l) && s->playing && !s->frozen) {
+    alSourcePlay(s->al);  // queued again from where it was heard
+  }
 }
 
 bool OpenALDevice::loop(SourceId id) const {
@@ -363,9 +460,21 @@ void OpenALDevice::play(SourceId id) {
   s->playing = false;
   s->frozen = false;
   if (s->al == 0) return;
+  if (ALStream::streams(*s->clip)) {
+    ALStream* stream = s->clip->valid() ? impl_->stream_of(*s) : nullptr;
+    if (!stream) return;
+    alSourcei(s->al, AL_LOOPING, AL_FALSE);  // the stream loops the clip itself
+    alSourcef(s->al, AL_GAIN, played_gain(s->volume) * impl_->music_mix);
+    stream->start(s->al, s->clip, 0, s->loop);
+    s->streaming = true;
+    s->frozen = Impl::start(s->al, s->played());
+    s->playing = true;
+    return;
+  }
   const ALuint buffer = impl_->buffer_for(s->clip);
   if (buffer == 0) return;
-  alSourceStop(s->al);
+  Impl::unload(*s);
+  s->streaming = false;
   alSourcei(s->al, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcei(s->al, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
   alSourcef(s->al, AL_GAIN, played_gain(s->volume) * impl_->music_mix);
@@ -377,7 +486,9 @@ void OpenALDevice::stop(SourceId id) {
   impl_->current();
   Impl::Source* s = impl_->find(id);
   if (!s) return;
-  if (s->al != 0) alSourceStop(s->al);
+  if (s->streaming) Impl::unload(*s);  // the stream's buffers off the source, its clip let go
+  else if (s->al != 0) alSourceStop(s->al);
+  s->streaming = false;
   s->playing = false;
   s->frozen = false;
   impl_->stop_voices_of(id);
@@ -386,12 +497,15 @@ void OpenALDevice::stop(SourceId id) {
 bool OpenALDevice::is_playing(SourceId id) const {
   impl_->current();
   const Impl::Source* s = impl_->find(id);
-  return s && s->playing && (s->frozen || source_state(s->al) == AL_PLAYING);
+  if (!s || !s->playing) return false;
+  if (s->frozen) return true;
+  return s->streaming ? !s->stream->ended(s->al) : source_state(s->al) == AL_PLAYING;
 }
 
 double OpenALDevice::playback_time(SourceId id) const {
   const Impl::Source* s = impl_->find(id);
   if (!s || !is_playing(id)) return 0.0;
+  if (s->streaming) return static_cast<double>(s->stream->position(s->al)) / s->clip->sample_rate;
   ALfloat seconds = 0.0f;
   alGetSourcef(s->al, AL_SEC_OFFSET, &seconds);
   return seconds;
@@ -448,6 +562,13 @@ void OpenALDevice::seek(SourceId id, double seconds) {
   impl_->current();
   Impl::Source* s = impl_->find(id);
   if (!s || s->al == 0 || !s->playing || !s->clip) return;
+  if (s->streaming) {
+    const double frames = static_cast<double>(s->clip->frames());
+    const double at = std::clamp(seconds * s->clip->sample_rate, 0.0, std::max(0.0, frames - 1));
+    s->stream->start(s->al, s->clip, static_cast<size_t>(at), s->loop);
+    if (!s->frozen) alSourcePlay(s->al);
+    return;
+  }
   const double at = std::clamp(seconds, 0.0, std::max(0.0, static_cast<double>(s->clip->length()) - 0.001));
   alSourcef(s->al, AL_SEC_OFFSET, static_cast<ALfloat>(at));
 }

@@ -22,14 +22,18 @@ struct Level {
   double peak = 0, rms = 0;
 };
 
+// Over every frame, held or streamed.
 Level level_of(const AudioClip& c) {
   double sum = 0, peak = 0;
-  for (int16_t s : c.samples) {
-    const double v = std::abs(s / 32768.0);
-    peak = std::max(peak, v);
-    sum += v * v;
-  }
-  return {peak, std::sqrt(sum / static_cast<double>(std::max<size_t>(1, c.samples.size())))};
+  std::vector<int16_t> chunk(4096 * static_cast<size_t>(c.channels));
+  size_t values = 0;
+  for (size_t at = 0, n; (n = c.read(at, 4096, chunk.data())) > 0; at += n)
+    for (size_t i = 0; i < n * static_cast<size_t>(c.channels); ++i, ++values) {
+      const double v = std::abs(chunk[i] / 32768.0);
+      peak = std::max(peak, v);
+      sum += v * v;
+    }
+  return {peak, std::sqrt(sum / static_cast<double>(std::max<size_t>(1, values)))};
 }
 
 const char* const kSongs[] = {"Blue Groove Deluxe - Harbortone", "Dub1", "Dub2", "Dub3", "Dub4"};
@@ -67,6 +71,7 @@ TEST(Synth, SongsAreWholePiecesOfASteadyTempoAtAGoodLevel) {
 
     const auto clip = load_clip(name);
     ASSERT_TRUE(clip) << name;
+    EXPECT_TRUE(clip->streamed()) << name << ": read from the disk cache as it plays";
     EXPECT_EQ(clip->channels, 2);
     EXPECT_NEAR(clip->length(), info->length, 1e-3) << name;
     const Level l = level_of(*clip);
@@ -153,6 +158,11 @@ TEST(ClipCache, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
   EXPECT_EQ(pcm_hash(*back), pcm_hash(*clip));
   EXPECT_EQ(back->name, clip->name);
   EXPECT_EQ(read_cached_clip(dir.string(), "Odd/name: ?"), nullptr);  // same file name, other clip
+  auto streamed = open_cached_clip(dir.string(), clip->name, 0.01);  // a head shorter than the clip
+  ASSERT_TRUE(streamed && streamed->streamed());
+  EXPECT_EQ(streamed->frames(), clip->frames());
+  EXPECT_EQ(pcm_hash(*streamed), pcm_hash(*clip));
+  EXPECT_EQ(open_cached_clip(dir.string(), "Odd/name: ?", 1), nullptr);
 
   ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   const std::filesystem::path file = std::filesystem::directory_iterator(dir)->path();
@@ -163,8 +173,10 @@ TEST(ClipCache, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
     f.put('\x7f');
   }
   EXPECT_EQ(read_cached_clip(dir.string(), clip->name), nullptr);
+  EXPECT_EQ(open_cached_clip(dir.string(), clip->name, 0.01), nullptr);
   std::filesystem::resize_file(file, size / 2);  // cut short
   EXPECT_EQ(read_cached_clip(dir.string(), clip->name), nullptr);
+  EXPECT_EQ(open_cached_clip(dir.string(), clip->name, 0.01), nullptr);
   ASSERT_TRUE(write_cached_clip(dir.string(), *clip));  // a rewrite repairs it
   EXPECT_TRUE(read_cached_clip(dir.string(), clip->name));
 
