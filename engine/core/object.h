@@ -137,6 +137,7 @@ class Object {
   bool keep_ = false;       // survives scene reloads (top-level objects only)
   bool born_ = false;       // its components have been attached in the live scene
   uint64_t order_ = 0;      // creation order, for deterministic lookups
+  size_t ordered_at_ = 0;   // its place in the scene's creation-order list (kept up to date there)
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   Vec3 local_position_{};

@@ -92,6 +92,7 @@ Object* Scene::create(std::string name, Object* parent) {
   o->order_ = next_order_++;
   // Outside a build, objects made in the live scene are alive at once (components attach as added).
   o->born_ = live_ && !building_;
+  o->ordered_at_ = ordered_.size();
   ordered_.push_back(o);
   ++live_count_;
   index_add(by_name_, o->name_, o);
@@ -322,6 +323,7 @@ Object* Scene::revive(Parked& tree, size_t& at, const Object& original, Object* 
   o->park_index_ = -1;
   o->name_.assign(original.name_);
   if (is_root) o->name_.append("(Clone)");
+  o->ordered_at_ = ordered_.size();
   ordered_.push_back(o);
   ++live_count_;
   index_add(by_name_, o->name_, o);
@@ -610,7 +612,9 @@ void Scene::release_object(Object& o) {
   for (Object* ch : o.children_) ch->parent_ = nullptr;
   index_remove(by_name_, o.name_, &o);
   if (o.tag_ != "Untagged") index_remove(by_tag_, o.tag_, &o);
-  std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<Object*>(nullptr));
+  // Its place is known, so clearing a whole scene is not a search of the list per object.
+  if (o.ordered_at_ < ordered_.size() && ordered_[o.ordered_at_] == &o) ordered_[o.ordered_at_] = nullptr;
+  else std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<Object*>(nullptr));
   ordered_dirty_ = true;
   --live_count_;
   Slot& slot = slots_[o.id_.index];
@@ -652,6 +656,7 @@ void Scene::end_of_frame(double t) {
   }
   if (ordered_dirty_) {
     std::erase(ordered_, nullptr);
+    for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->ordered_at_ = i;
     ordered_dirty_ = false;
   }
 }
