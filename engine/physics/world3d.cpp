@@ -347,8 +347,18 @@ void bullet_free(void* block) { heap_pool::release(block); }
 }  // namespace
 
 struct PhysicsWorld3D::Impl {
+  // Bullet's pools of contact manifolds and collision algorithms. Its default of 4096 each is
+  // about 4 MB written through at start (a fifth of a headless start); a game's worlds have had
+  // at most 13 manifolds at once. A pool that runs out takes more from the heap (the engine's
+  // heap pool), so only memory is at stake, never behaviour.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
   // Declaration order is construction order; the world goes before the parts it uses.
-  std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>();
+  std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>(pool_sizes());
   std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<btSequentialImpulseConstraintSolver>();
