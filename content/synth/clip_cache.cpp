@@ -193,6 +193,25 @@ std::shared_ptr<AudioClip> open_cached_clip(const std::string& dir, std::string_
   return clip;
 }
 
+std::shared_ptr<AudioClip> read_cached_length(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return nullptr;
+  std::ifstream in(fs::path(dir) / file_name(name), std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  const auto size = static_cast<uint64_t>(in.tellg());
+  in.seekg(0);
+  uint32_t rate = 0, channels = 0;
+  uint64_t count = 0, hash = 0;
+  if (!read_header(in, name, rate, channels, count, hash) || count % channels != 0) return nullptr;
+  // A file cut short (or grown) is not trusted for its length either.
+  if (static_cast<uint64_t>(in.tellg()) + count * sizeof(int16_t) != size) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(name);
+  clip->sample_rate = static_cast<int>(rate);
+  clip->channels = static_cast<int>(channels);
+  clip->silent_frames = static_cast<size_t>(count / channels);
+  return clip;
+}
+
 bool write_cached_clip(const std::string& dir, const AudioClip& clip) {
   if (dir.empty()) return false;
   std::error_code ec;

@@ -28,6 +28,11 @@ std::shared_ptr<AudioClip> read_cached_clip(const std::string& dir, std::string_
 /// are kept in memory, so a clip starts without touching the disk. nullptr as read_cached_clip.
 std::shared_ptr<AudioClip> open_cached_clip(const std::string& dir, std::string_view name, double head_seconds);
 
+/// The clip `name` as cached in `dir`, without its samples: its format and its length only
+/// (silent_frames), from the file's header, for a run that plays nothing. nullptr as
+/// read_cached_clip, and when the file's size does not match the length its header gives.
+std::shared_ptr<AudioClip> read_cached_length(const std::string& dir, std::string_view name);
+
 /// Stores `clip` in `dir` (made if missing) through a temporary file renamed into place, so
 /// processes writing at once never leave a half file. Removes the clip's files made by older
 /// sources. False when the folder cannot be written.

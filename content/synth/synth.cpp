@@ -119,19 +119,19 @@ std::shared_ptr<AudioClip> load_silent_clip(std::string_view name) {
       clip->name = song->name;
       clip->sample_rate = kRate;
       clip->channels = 2;
-      clip->silent_frames = static_cast<size_t>(std::max<int64_t>(0, song->build().length));
+      clip->silent_frames = static_cast<size_t>(std::max<int64_t>(0, song_info(name)->frames));
     } else {
       // Only its length is kept. Making a sound takes a few milliseconds, so the one made once is
-      // kept in the disk cache for the runs after.
+      // kept in the disk cache for the runs after, which read only its header.
       const std::string dir = cache_dir();
-      clip = read_cached_clip(dir, name);
+      clip = read_cached_length(dir, name);
       if (!clip) {
         clip = make_sound(name);
         if (clip) write_cached_clip(dir, *clip);  // best effort
+        if (!clip) return nullptr;
+        clip->silent_frames = clip->frames();
+        clip->samples = {};
       }
-      if (!clip) return nullptr;
-      clip->silent_frames = clip->frames();
-      clip->samples = {};
     }
     slot.kept = clip;
   }
@@ -182,6 +182,7 @@ std::optional<SongInfo> song_info(std::string_view name) {
   info.name = e->name;
   info.bpm = song.bpm();
   info.length = static_cast<double>(song.length) / kRate;
+  info.frames = song.length;
   info.bars = song.bars;
   std::lock_guard lock(known.mutex);
   return known.infos.emplace(e, std::move(info)).first->second;

@@ -1,5 +1,6 @@
 #pragma once
 // The game's sounds and songs, made from code: the same bytes on every run.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ struct SongInfo {
   int beats_per_bar = 4;
   int bars = 0;          ///< bars of music; the final hit and its tail follow the last
   double length = 0.0;   ///< seconds, the clip's exact length
+  int64_t frames = 0;    ///< the clip's length in frames
 };
 
 /// The timing of a song without rendering it; nullopt for a sound or an unknown name.

@@ -163,6 +163,12 @@ TEST(ClipCache, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
   EXPECT_EQ(streamed->frames(), clip->frames());
   EXPECT_EQ(pcm_hash(*streamed), pcm_hash(*clip));
   EXPECT_EQ(open_cached_clip(dir.string(), "Odd/name: ?", 1), nullptr);
+  auto length = read_cached_length(dir.string(), clip->name);  // a headless run's: no samples
+  ASSERT_TRUE(length);
+  EXPECT_FALSE(length->has_samples() || length->streamed());
+  EXPECT_EQ(length->frames(), clip->frames());
+  EXPECT_EQ(length->channels, clip->channels);
+  EXPECT_EQ(read_cached_length(dir.string(), "Odd/name: ?"), nullptr);
 
   ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   const std::filesystem::path file = std::filesystem::directory_iterator(dir)->path();
@@ -176,6 +182,7 @@ TEST(ClipCache, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
   EXPECT_EQ(open_cached_clip(dir.string(), clip->name, 0.01), nullptr);
   std::filesystem::resize_file(file, size / 2);  // cut short
   EXPECT_EQ(read_cached_clip(dir.string(), clip->name), nullptr);
+  EXPECT_EQ(read_cached_length(dir.string(), clip->name), nullptr);
   EXPECT_EQ(open_cached_clip(dir.string(), clip->name, 0.01), nullptr);
   ASSERT_TRUE(write_cached_clip(dir.string(), *clip));  // a rewrite repairs it
   EXPECT_TRUE(read_cached_clip(dir.string(), clip->name));
