@@ -250,6 +250,7 @@ struct GlesRenderer::Impl {
   bool last_in_output = false;    // where the last completed frame went
   int width = 0, height = 0;
   bool in_frame = false;
+  bool output_cleared = false;  // this frame's picture has been cleared (bind_output)
   bool has_frame = false;
   int frame_number = 0;
 
@@ -431,6 +432,19 @@ struct GlesRenderer::Impl {
 
   /// Where the finished picture of this frame is drawn: the window or the output target.
   GLuint output_fbo() const { return frame_in_output && output_ok ? output.fbo : 0; }
+
+  /// Binds where the finished picture goes, clearing it the first time in a frame: there rather
+  /// than at begin_frame, so with the bloom the clear joins the composite's pass instead of being
+  /// a pass of its own (a software rasteriser pays for each). Leaves the scissor test off.
+  void bind_output() {
+    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
+    if (output_cleared) return;
+    output_cleared = true;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   // ---- resources ----------------------------------------------------------------------------
 
@@ -978,7 +992,7 @@ struct GlesRenderer::Impl {
       bright_prog.use();
       src = &bloom[level][0];
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
+    bind_output();
     glViewport(vp.x, vp.y, vp.width, vp.height);
     composite_prog.use();
     const char* names[4] = {"u_scene", "u_bloom0", "u_bloom1", "u_bloom2"};
@@ -1006,7 +1020,8 @@ struct GlesRenderer::Impl {
     vp.width = std::clamp(vp.width, 1, width - vp.x);
     vp.height = std::clamp(vp.height, 1, height - vp.y);
     bool with_bloom = bloom_on();
-    glBindFramebuffer(GL_FRAMEBUFFER, with_bloom ? scene.fbo : output_fbo());
+    if (with_bloom) glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    else bind_output();
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
@@ -1119,7 +1134,7 @@ struct GlesRenderer::Impl {
 
   void draw_overlay(const std::vector<OverlayItem>& items) {
     if (items.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
+    bind_output();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -1202,12 +1217,8 @@ void GlesRenderer::begin_frame(int width, int height) {
   s.height = std::max(height, 1);
   s.current = {};
   s.ensure_targets();
-  glBindFramebuffer(GL_FRAMEBUFFER, s.output_fbo());
+  s.output_cleared = false;
   glViewport(0, 0, s.width, s.height);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
 }
@@ -1227,6 +1238,7 @@ void GlesRenderer::end_frame() {
   Impl& s = *impl_;
   assert(s.in_frame && "end_frame called without begin_frame");
   s.in_frame = false;
+  s.bind_output();  // a frame that drew nothing is black
   s.last_in_output = s.output_fbo() != 0;
   if (s.last_in_output && !s.offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);

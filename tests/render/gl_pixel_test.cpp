@@ -158,7 +158,7 @@ std::optional<Texture> overlay_picture(GlesRenderer& gles, const std::vector<Ove
 
 // Texts share one image that starts afresh when it is full; drawing many new texts (a score that
 // keeps changing) must not change how the interface looks, layers included.
-TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOver) {
+TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOverAndAnEmptyFrameIsBlack) {
   std::string error;
   SdlWindow::Options wo;
   wo.hidden = true;
@@ -209,6 +209,13 @@ TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOver) {
   int differ = 0;
   for (size_t i = 0; i < got->pixels.size(); ++i) differ += got->pixels[i] != want->pixels[i];
   EXPECT_EQ(differ, 0);
+
+  // A frame that draws nothing is black, not the frame before it.
+  std::optional<Texture> empty = overlay_picture(*gles, {});
+  ASSERT_TRUE(empty);
+  int lit = 0;
+  for (size_t i = 0; i < empty->pixels.size(); i += 4) lit += empty->pixels[i] + empty->pixels[i + 1] + empty->pixels[i + 2] > 0;
+  EXPECT_EQ(lit, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
