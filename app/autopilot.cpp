@@ -53,11 +53,14 @@ constexpr int kSwitchSettle = 20;       // frames between switches
 // drop is made only where some plan keeps the way clear after it.
 constexpr float kDropAttackSoonest = 0.2f, kDropAttackLatest = 1.0f;
 constexpr float kDropKillFor = 1.0f;
+constexpr float kDropKillTimer = 1.1f;   // each landing's own timer (the first to run out ends the attack)
+constexpr float kDropKillMargin = 0.1f;  // taken off a timer's end to be safe
+constexpr size_t kMaxKillEnds = 16;
 constexpr float kDropSpeedMin = 2.3f;
 constexpr float kDropAttackClear = 0.6f;  // from the ground: nothing else in the way this soon
 constexpr int kDropLatestSteps = 25;  // a rescuing drop is looked for this many physics steps ahead
 constexpr float kHopDropTakes = 0.1f;
-constexpr float kRobotPasses = 0.2f;  // a robot takes about this long to pass the character
+constexpr float kRobotMeets = 0.05f;  // a robot met this long before the attack ends still breaks
 constexpr int kHopDropFrames = 8;  // frames before the next jump after a hop and drop
 // With no clear plan, drops planned among the jumps are tried every other physics step this far.
 constexpr int kDropPlanSteps = 60, kDropPlanEvery = 2;
@@ -102,6 +105,9 @@ struct SimState {
   bool dropped = false;  // a drop under way: robots shatter until a while after it lands
   float drop_landed = -1;
   bool robot_broken = false;  // a robot has shattered on the character (it stopped the fall once)
+  bool grounded = false;      // touched a block since the last jump: a drop then lands at once
+  float kill_end = kClear;    // the drop's attack ends here at the latest (another landing's timer)
+  uint32_t broken = 0;        // robots shattered on the character (gone from then on), one bit a slot
 };
 // A check's answer: the time of the trouble (kClear: none) and the step it came at, or the step
 // where the check stopped.
@@ -115,6 +121,9 @@ SimState start_state(const Autopilot::View& v) {
   s.jumps = v.jumps;
   s.y = v.py, s.vy = v.vy;
   s.dropped = v.dropping;
+  s.grounded = v.grounded;
+  if (v.dropping)
+    for (int i = 0; i < v.kill_end_count; ++i) s.kill_end = std::min(s.kill_end, v.kill_ends[i] - kDropKillMargin);
   return s;
 }
 
@@ -130,10 +139,15 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
     const bool lagging = s.landed_at >= 0 && t < s.landed_at + kLandingLag;
     while (s.next < count && t >= planned[s.next] && !lagging) {
       ++s.next;
-      if (s.jumps > 0) --s.jumps, s.vy = v.jump_speed, s.jumped_at = t, s.landed_at = -1;
+      if (s.jumps > 0) --s.jumps, s.vy = v.jump_speed, s.jumped_at = t, s.landed_at = -1, s.grounded = false;
     }
-    if (!s.dropped && v.drop_at >= 0 && t >= v.drop_at - 1e-4f && (!v.drop_when_falling || s.vy < -kDropSpeedMin))
+    if (!s.dropped && v.drop_at >= 0 && t >= v.drop_at - 1e-4f && (!v.drop_when_falling || s.vy < -kDropSpeedMin)) {
       s.vy = -v.jump_speed, s.dropped = true;
+      if (s.grounded) s.drop_landed = t;
+      // A timer that may run out after the drop ends its attack (either way of the margin).
+      for (int i = 0; i < v.kill_end_count; ++i)
+        if (v.kill_ends[i] + kDropKillMargin > t) s.kill_end = std::min(s.kill_end, v.kill_ends[i] - kDropKillMargin);
+    }
     s.vy -= v.gravity * kStep;
     s.y += s.vy * kStep;
     const float at = line.at(k);
@@ -149,6 +163,7 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
     }
     if (feet < top + 0.01f && s.vy <= 0) {
       s.y = top + v.half, s.vy = 0;
+      s.grounded = true;
       if (s.dropped && s.drop_landed < 0) s.drop_landed = at;
       if (at > s.jumped_at + 0.1f && resets) {
         if (s.jumps < 2 && s.landed_at < 0) s.landed_at = at;
@@ -164,13 +179,18 @@ Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float
       if (r.y0 < y1 && r.y1 > y0) s.hit |= 1u << r.index;
     for (const PlanTimeline::Hazard& h : line.hazards(k)) {
       if (h.ring >= 0 && h.ring < 16 && (s.hit >> h.ring & 1u)) continue;
-      if (h.robot && ((at >= v.immune_from && at < immune_for) ||
-                      (s.dropped && (s.drop_landed < 0 || at < s.drop_landed + kDropKillFor)))) {
+      if (h.robot >= 0 && (s.broken >> h.robot & 1u)) continue;
+      if (h.robot >= 0 && ((at >= v.immune_from && at < immune_for) ||
+                      (s.dropped && at < s.kill_end && (s.drop_landed < 0 || at < s.drop_landed + kDropKillFor)))) {
         // It shatters on the character, but its body still stops a rise under way, and the
         // first one met stops a fall too: the character drops on from where it broke it.
         if (h.y0 < y1 && h.y1 - kRobotHop > y0) {
           if (s.vy > 0) s.vy = 0;
-          else if (!s.robot_broken) s.vy = 0, s.robot_broken = true;
+          else if (!s.robot_broken) {
+            // The step it breaks in stops the character dead: it falls on only a step later.
+            s.vy = v.gravity * kStep, s.robot_broken = true;
+          }
+          s.broken |= 1u << h.robot;
         }
         continue;
       }
@@ -236,6 +256,9 @@ Autopilot::Autopilot(Driver& driver) : driver_(driver), timeline_(std::make_uniq
   tagged_.reserve(1024);
   ring_objects_.reserve(64);
   parts_.reserve(4096);
+  kill_ends_.reserve(kMaxKillEnds);
+  for (auto* v : {&scratch_.floors, &scratch_.hazards, &scratch_.rings}) v->reserve(256);
+  scratch_.hazard_ring.reserve(256);
 }
 
 Autopilot::~Autopilot() = default;
@@ -271,17 +294,21 @@ void Autopilot::before_frame() {
   view.jumps = jumps_left_;
   // Frames last what the last one lasted (1/60 s headless; a window may be slower).
   view.frame = driver_.engine().time().frame_delta;
+  view.behind = driver_.engine().time().step_progress * kStep;
   if (view.frame <= 0) return;  // paused
   const PlanTimeline& line = *timeline_;
   timeline_->build(view, kStep, kHorizon);
 
   // Back on a floor block: both jumps are there again (a scoring block gives nothing back).
   bool resets = false;
-  if (since_press_ > 8 && standing(view, &resets) && resets) jumps_left_ = 2;
+  if (since_press_ > 8 && standing(view, &resets)) {
+    grounded_ = true;
+    if (resets) jumps_left_ = 2;
+  }
   if (steer_gravity(view)) return;
   if (drop_attack(view)) return;
   if (trace_ && jumps_left_ <= 0)
-    *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
+    *trace_ << "t=" << driver_.engine().time().game_time << " x=" << view.px << " y=" << view.py << " vy=" << view.vy << " no jumps\n";
   // A jump shows only from the physics step after the press: plan again once it is under way.
   if (jumps_left_ <= 0 || since_press_ < 4) {
     // Out of jumps with trouble coming: a drop may still see robots off.
@@ -310,8 +337,20 @@ void Autopilot::before_frame() {
     }
     return lo < 0 ? -1 : (lo + kLatestJump) / 2;
   };
+  // A jump chosen before is kept while it still clears the way: with pieces that change speed
+  // (a robot, what it pushes) the window's middle moves a little each frame and would put the
+  // jump off until no window is left.
+  const double now = driver_.engine().time().game_time;
   int plan = -1;
+  if (committed_jump_ >= now - 1e-6) {
+    const int d = static_cast<int>(std::lround((committed_jump_ - now) / view.frame));
+    for (int extra = 0; extra <= kExtraJumps && plan < 0 && d >= 0 && d <= kLatestJump; ++extra) {
+      float at[3] = {jump_time(view, d)};
+      if (search.clear_with(at, 1, extra, search.idle)) plan = d;
+    }
+  }
   for (int extra = 0; extra <= kExtraJumps && plan < 0; ++extra) plan = window(extra);
+  committed_jump_ = plan >= 0 ? now + plan * view.frame : -1;
   if (plan < 0 && (drop_rescue(view) || drop_plan(view))) return;
   if (plan < 0) {
     // Nothing is clear: put the trouble off as long as possible.
@@ -323,8 +362,11 @@ void Autopilot::before_frame() {
     }
   }
   if (trace_) {
-    *trace_ << "t=" << driver_.engine().time().game_time << " y=" << view.py << " vy=" << view.vy
-            << " jumps=" << jumps_left_ << " idle_trouble=" << idle_trouble << " plan=" << plan << " hazards:";
+    *trace_ << "t=" << driver_.engine().time().game_time << " x=" << view.px << " y=" << view.py << " vy=" << view.vy
+            << " jumps=" << jumps_left_ << " idle_trouble=" << idle_trouble << " plan=" << plan << " floors:";
+    for (const Box& f : view.floors)
+      if (f.x0 < view.px + 6 && f.x1 > view.px - 1) *trace_ << " [" << f.x0 << "," << f.x1 << "]x[" << f.y0 << "," << f.y1 << "]";
+    *trace_ << " hazards:";
     for (const Box& h : view.hazards)
       if (h.x0 < view.px + 12) *trace_ << " [" << h.x0 << "," << h.x1 << "]x[" << h.y0 << "," << h.y1 << "]";
     *trace_ << " rings:";
@@ -422,7 +464,10 @@ bool Autopilot::drop_attack(View& v) {
     // Falling: robots shatter on the character until a moment after it lands.
     bool resets = false;
     if (standing(v, &resets)) {
-      immune_until_ = now + kDropKillFor;
+      // The landing starts a timer of its own (a drop made on the ground started it then); the
+      // attack ends when the first timer runs out after the drop was made.
+      if (!drop_landed_at_once_) add_kill_end(now + kDropKillTimer);
+      immune_until_ = std::min(now + kDropKillFor, kill_end_after(drop_pressed_at_) - kDropKillMargin);
       drop_phase_ = 0;
       if (resets) jumps_left_ = 2;
     } else if (since_drop_ <= 2 && v.vy > -0.9f * v.jump_speed) {
@@ -432,22 +477,28 @@ bool Autopilot::drop_attack(View& v) {
     }
   }
   v.immune_for = static_cast<float>(std::max(0.0, immune_until_ - now));
+  v.grounded = grounded_;
+  v.kill_end_count = 0;
+  for (double end : kill_ends_)
+    if (end + kDropKillMargin > now && v.kill_end_count < View::kMaxKillEnds)
+      v.kill_ends[v.kill_end_count++] = static_cast<float>(end - now);
   if (drop_phase_ != 0 || reversed_) return false;
   // The first robot to reach the character, and when.
   float first = kClear;
   const float x0 = v.px - v.half;
   for (const Box& h : v.hazards)
     if (h.robot && h.vx < 0 && h.x1 > x0) first = std::min(first, std::max(0.0f, (h.x0 - (v.px + v.half)) / -h.vx));
-  if (first > kDropAttackLatest || first + kRobotPasses < v.immune_for) return false;
+  if (first > kDropAttackLatest || first + kRobotMeets < v.immune_for) return false;
   const bool on_ground = standing(v);
-  View d = v;
+  View& d = scratch_;  // a copy kept between frames: copying into it allocates nothing
+  d = v;
   if (on_ground) {
     // A hop and a drop at once: robots shatter from the drop on, for a while after the landing.
     if (jumps_left_ <= 0 || since_press_ < 8 || first < kDropAttackSoonest) return false;
     // Only with nothing but robots in the way for a while (the hop is a short one).
     if (trouble(*timeline_, v, nullptr, 0, true, kClear) < kDropAttackClear) return false;
     d.immune_from = kHopDropTakes;
-    d.immune_for = kHopDropTakes + static_cast<float>(kDropKillFor);
+    d.immune_for = hop_drop_kill_ends(v);
     d.jumps = jumps_left_ - 1;  // the hop spends one
   } else {
     // In the air, moving fast enough to drop: the drop sends the character straight down.
@@ -459,7 +510,7 @@ bool Autopilot::drop_attack(View& v) {
   }
   if (!clear_plan(d, on_ground ? kHopDropFrames : 0)) return false;
   if (trace_)
-    *trace_ << "t=" << now << " drop attack " << (on_ground ? "from the ground" : "in the air") << " robot in " << first << '\n';
+    *trace_ << "t=" << now << " drop attack " << (on_ground ? "from the ground" : "in the air") << " robot in " << first << " immune for " << v.immune_for << '\n';
   if (on_ground) {
     press_jump();
     drop_phase_ = 1;
@@ -469,6 +520,14 @@ bool Autopilot::drop_attack(View& v) {
   return true;
 }
 
+float Autopilot::hop_drop_kill_ends(const View& v) {
+  // The hop's drop lands soon after it is made: its own timer, unless another runs out first.
+  float end = kHopDropTakes + static_cast<float>(kDropKillFor);
+  for (int i = 0; i < v.kill_end_count; ++i)
+    if (v.kill_ends[i] + kDropKillMargin > 0) end = std::min(end, v.kill_ends[i] - kDropKillMargin);
+  return end;
+}
+
 bool Autopilot::drop_rescue(const View& v) {
   if (drop_phase_ != 0 || reversed_) return false;
   bool robots = false;
@@ -476,9 +535,10 @@ bool Autopilot::drop_rescue(const View& v) {
   if (!robots) return false;
   if (standing(v)) {
     if (jumps_left_ <= 0 || since_press_ < 8) return false;
-    View d = v;
+    View& d = scratch_;
+    d = v;
     d.immune_from = kHopDropTakes;
-    d.immune_for = kHopDropTakes + static_cast<float>(kDropKillFor);
+    d.immune_for = hop_drop_kill_ends(v);
     d.jumps = jumps_left_ - 1;  // the hop spends one
     if (!clear_plan(d, kHopDropFrames)) return false;
     if (trace_) *trace_ << "t=" << driver_.engine().time().game_time << " drop rescue from the ground\n";
@@ -492,7 +552,8 @@ bool Autopilot::drop_rescue(const View& v) {
   for (int j = 0; j < kDropLatestSteps; ++j) {
     const float at = first_step + kStep * static_cast<float>(j);
     if (v.vy - v.gravity * at >= -kDropSpeedMin) continue;
-    View d = v;
+    View& d = scratch_;
+    d = v;
     d.drop_at = at;
     if (clear_plan(d, static_cast<int>(std::ceil(at / v.frame)))) {
       if (trace_) *trace_ << "t=" << driver_.engine().time().game_time << " drop rescue in " << at << '\n';
@@ -508,6 +569,24 @@ void Autopilot::press_drop() {
   drop_release_pending_ = true;
   drop_phase_ = 2;
   since_drop_ = 0;
+  const double now = driver_.engine().time().game_time;
+  drop_pressed_at_ = now;
+  // Made while the game counts the character as on the ground, the drop lands at once.
+  drop_landed_at_once_ = grounded_;
+  if (grounded_) add_kill_end(now + driver_.engine().time().frame_delta + kDropKillTimer);
+}
+
+void Autopilot::add_kill_end(double end) {
+  const double now = driver_.engine().time().game_time;
+  std::erase_if(kill_ends_, [now](double e) { return e + kDropKillMargin <= now; });
+  if (kill_ends_.size() >= kMaxKillEnds) kill_ends_.erase(kill_ends_.begin());  // never more than a few run at once
+  kill_ends_.insert(std::upper_bound(kill_ends_.begin(), kill_ends_.end(), end), end);
+}
+
+double Autopilot::kill_end_after(double t) const {
+  for (double end : kill_ends_)
+    if (end + kDropKillMargin > t) return end;
+  return kClear;
 }
 
 bool Autopilot::clear_plan(const View& v, int earliest) { return first_clear_jump(v, earliest) >= 0; }
@@ -533,8 +612,9 @@ bool Autopilot::drop_plan(const View& v) {
   const float behind = driver_.engine().time().step_progress * kStep;
   const float first_step = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
   const bool falling_now = !standing(v) && v.vy < -kDropSpeedMin;
+  View& d = scratch_;
+  d = v;
   for (int j = 0; j < kDropPlanSteps; j += kDropPlanEvery) {
-    View d = v;
     d.drop_at = first_step + kStep * static_cast<float>(j);
     d.drop_when_falling = true;
     const int jump = first_clear_jump(d, 0);
@@ -567,6 +647,7 @@ void Autopilot::press_jump() {
   input.queue_pointer(true, at);
   release_pending_ = true;
   since_press_ = 0;
+  grounded_ = false;
   --jumps_left_;
   ++jumps_pressed_;
 }
@@ -785,7 +866,13 @@ float Autopilot::time_to_trouble(const View& v, int first, int second, bool whol
   return trouble(v, jumps, n, whole_horizon);
 }
 
-float Autopilot::jump_time(const View& v, int frames) { return static_cast<float>(frames + 1) * v.frame + 0.005f; }
+float Autopilot::jump_time(const View& v, int frames) {
+  if (v.behind < 0) return static_cast<float>(frames + 1) * v.frame + 0.005f;
+  // A frame runs its physics steps before its handlers: a jump pressed for frame `frames` is
+  // made by that frame's handlers and shows from the first step of a later frame, that is the
+  // first step starting after the end of that frame, counted from the last step made.
+  return static_cast<float>(frames + 1) * v.frame - (kStep - v.behind) + 1e-4f;
+}
 
 float Autopilot::trouble(const View& v, const float* planned, int count, bool whole_horizon) {
   PlanTimeline line;

@@ -73,6 +73,7 @@ class Autopilot {
     float jump_speed = 7;          ///< vertical speed a jump starts with
     int jumps = 2;                 ///< jumps left before the next landing on a floor block
     float frame = 1.0f / 60.0f;    ///< game seconds per frame
+    float behind = -1;             ///< seconds since the last physics step (negative: not known)
     std::vector<Box> floors;       ///< tops to stand on
     std::vector<Box> hazards;      ///< what must not be touched
     std::vector<int> hazard_ring;  ///< per hazard: the ring whose hole makes it harmless, or -1
@@ -82,6 +83,14 @@ class Autopilot {
     bool dropping = false;         ///< a drop is under way: robots shatter until a second after it lands
     float drop_at = -1;            ///< a drop starts this many seconds from now (negative: none)
     bool drop_when_falling = false;  ///< ... or from the first step after that the character falls fast enough
+    /// The game counts the character as on the ground (it has touched a block since its last
+    /// jump): a drop made now counts as landed at once, and its attack runs from the drop.
+    bool grounded = false;
+    /// Each drop landing starts its own timer, and the first to run out ends the attack of
+    /// whatever drop is under way: these timers run out this many seconds from now.
+    static constexpr int kMaxKillEnds = 4;
+    float kill_ends[kMaxKillEnds] = {};
+    int kill_end_count = 0;
   };
   /// Seconds until the plan "first jump after `first` frames, second `second` frames after it"
   /// (negative: no such jump) meets trouble, or a large number when it stays clear. Unless
@@ -118,6 +127,8 @@ class Autopilot {
   /// drop at some moment of the horizon). True when it acted or waits for a planned jump or drop.
   bool drop_plan(const View& view);
   void press_drop();
+  /// Until when (seconds from now) robots shatter after a hop and a drop made now.
+  static float hop_drop_kill_ends(const View& v);
   /// True when some plan of at most three jumps, the first `earliest` frames from now or later
   /// (or none), keeps the way clear for the whole horizon.
   bool clear_plan(const View& view, int earliest);
@@ -138,6 +149,16 @@ class Autopilot {
   int since_drop_ = 1000;      // frames since the last drop press
   bool drop_release_pending_ = false;
   double immune_until_ = -1;   // game time until which the drop attack lasts
+  double committed_jump_ = -1;  // game time of the frame the jump last planned is pressed for
+  bool grounded_ = false;       // touched a block since the last jump (as the game counts it)
+  bool drop_landed_at_once_ = false;  // the drop under way was made while grounded
+  double drop_pressed_at_ = -1;
+  // When the drop attack timers started by past landings run out (game time), earliest first.
+  std::vector<double> kill_ends_;
+  /// Starts a drop attack timer running out at `end`.
+  void add_kill_end(double end);
+  /// The first timer to run out after `t` (a large number when none).
+  double kill_end_after(double t) const;
   // Walls under a ceiling ahead (the gravity switch passes them) and ceilings overhead.
   std::vector<Box> walls_;
   int jumps_pressed_ = 0;
@@ -158,6 +179,7 @@ class Autopilot {
   std::vector<Object*> tagged_;
   std::vector<Parts> parts_;
   View view_;
+  View scratch_;  // the view with a drop or a hop in it, for the drop's checks
   std::unique_ptr<PlanTimeline> timeline_;  // the view's horizon, worked out once per frame
   std::vector<Object*> ring_objects_;
 };

@@ -63,7 +63,7 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
       }
       if (h.x0 < x1 && h.x1 > x0) {
         const int ring = i < v.hazard_ring.size() ? v.hazard_ring[i] : -1;
-        hazards_.push_back({h.y0, h.y1, ring, b.robot});
+        hazards_.push_back({h.y0, h.y1, ring, b.robot ? static_cast<int>(i % 32) : -1});
       }
     }
     uint32_t behind = 0;

@@ -28,7 +28,7 @@ class PlanTimeline {
   struct Hazard {
     float y0, y1;
     int ring;    // the ring whose hole makes it harmless, or -1
-    bool robot;  // harmless while the drop attack lasts
+    int robot;   // a robot (harmless while the drop attack lasts): its slot for the check, else -1
   };
   struct Ring {
     float y0, y1;

@@ -131,6 +131,8 @@ void Scene::index_add(Index& index, const std::string& key, Object* o) {
   if (it == index.end()) it = index.emplace(key, std::vector<Object*>{}).first;
   // Buckets stay in creation order so that lookups are deterministic.
   auto& v = it->second;
+  // Room for a busy stretch ahead: a bucket seldom has to grow again later in a run.
+  if (v.size() == v.capacity()) v.reserve(std::max<size_t>(32, v.capacity() * 2));
   auto pos = std::upper_bound(v.begin(), v.end(), o,
                               [](const Object* a, const Object* b) { return a->order_ < b->order_; });
   v.insert(pos, o);
@@ -139,7 +141,8 @@ void Scene::index_add(Index& index, const std::string& key, Object* o) {
 void Scene::index_reserve(Index& index, const std::string& key, size_t more) {
   auto it = index.find(key);
   if (it == index.end()) it = index.emplace(key, std::vector<Object*>{}).first;
-  it->second.reserve(it->second.size() + more);
+  // Twice the room asked for: a busy stretch may hold more copies at once than any before it.
+  it->second.reserve(2 * (it->second.size() + more));
 }
 
 void Scene::index_remove(Index& index, const std::string& key, Object* o) {
@@ -648,7 +651,13 @@ void Scene::end_of_frame(double t) {
     if (s.handle) s.handle.destroy();
     return true;
   });
-  std::erase_if(schedules_, [](const ScheduleEntry& s) { return s.dead; });
+  std::erase_if(schedules_, [this](ScheduleEntry& s) {
+    if (!s.dead) return false;
+    // The function's box is kept for the next schedule: a piece made every second that
+    // schedules something allocates nothing once the first few have come and gone.
+    if (s.fn) *s.fn = nullptr, spare_fns_.push_back(std::move(s.fn));
+    return true;
+  });
   if (behaviours_dirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->list_index_ = i;
@@ -825,8 +834,15 @@ void Scene::add_schedule(Behaviour& b, std::string name, float first_delay, floa
                          std::function<void()> fn) {
   Object& o = b.object();
   if (!live_ || !o.active_ || o.destroyed_) return;
-  schedules_.push_back({&b, o.id_, std::move(name), now() + std::max(0.0f, first_delay), period,
-                        std::make_unique<std::function<void()>>(std::move(fn)), false});
+  std::unique_ptr<std::function<void()>> box;
+  if (!spare_fns_.empty()) {
+    box = std::move(spare_fns_.back());
+    spare_fns_.pop_back();
+    *box = std::move(fn);
+  } else {
+    box = std::make_unique<std::function<void()>>(std::move(fn));
+  }
+  schedules_.push_back({&b, o.id_, std::move(name), now() + std::max(0.0f, first_delay), period, std::move(box), false});
 }
 
 void Scene::cancel_schedules(Behaviour& b, std::optional<std::string_view> name) {

@@ -221,6 +221,7 @@ class Scene {
   std::vector<Behaviour*> pending_starts_;
   std::vector<SequenceEntry> sequences_;
   std::vector<ScheduleEntry> schedules_;
+  std::vector<std::unique_ptr<std::function<void()>>> spare_fns_;  // boxes of ended schedules, reused
   struct DestroyRequest {
     ObjectId id;
     double due;

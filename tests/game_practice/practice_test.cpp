@@ -31,12 +31,14 @@ const content::LevelTrack& track(Game& g, int level) {
   return *g.find_any("LvlsHolder")->child(std::to_string(level))->get<content::LevelTrack>();
 }
 
-// The pieces and blocks on the track: template name and x, in x order.
+// The pieces and blocks on the track: template name and x, in x order (robots are the
+// spawner's, not the track's: they are left out).
 std::vector<std::pair<std::string, float>> track_pieces(Game& g) {
   std::vector<std::pair<std::string, float>> out;
   for (const char* tag : {"Floor", "Cubes", "Cubes2"})
     for (Object* o : g.engine().scene().find_all_by_tag(tag))
-      if (o->parent() == nullptr && o->name() != "Floor / Celling") out.emplace_back(o->name(), o->position().x);
+      if (o->parent() == nullptr && o->name() != "Floor / Celling" && o->name() != "Roboto(Clone)")
+        out.emplace_back(o->name(), o->position().x);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return out;
 }
@@ -52,6 +54,9 @@ class PracticeRun : public ::testing::Test {
   void TearDown() override { game::PracticeRun::clear(); }
 };
 
+// Nobody plays in these runs: the checkpoint is dropped before the first robot comes near.
+constexpr double kCheckpointAt = 2.0;
+
 TEST_F(PracticeRun, ACrashGoesBackToTheCheckpointWithTrackSongAndScoreAsTheyWere) {
   // The same level played straight on, as far as the checkpoint plus one second.
   std::vector<std::pair<std::string, float>> straight;
@@ -59,14 +64,15 @@ TEST_F(PracticeRun, ACrashGoesBackToTheCheckpointWithTrackSongAndScoreAsTheyWere
     Game ref(opened_to(1));
     ref.frames(1);
     ASSERT_TRUE(ref.tap("Lvl 1"));
-    while (practice(ref).run_seconds() < 4.0 - 1e-6) ref.frames(1);
+    while (practice(ref).run_seconds() < kCheckpointAt + 1 - 1e-6 && ref.get(keys::GameOver) == 0) ref.frames(1);
+    ASSERT_EQ(ref.get(keys::GameOver), 0);
     straight = track_pieces(ref);
   }
 
   Game g(opened_to(1));
   g.frames(1);
   ASSERT_TRUE(g.tap("Lvl 1"));
-  g.seconds(3.0);
+  g.seconds(kCheckpointAt);
   ASSERT_TRUE(practice(g).safe_here()) << "grounded, nothing near";
   g.press_key("c");
   ASSERT_EQ(game::PracticeRun::count(), 1);
@@ -91,8 +97,8 @@ TEST_F(PracticeRun, ACrashGoesBackToTheCheckpointWithTrackSongAndScoreAsTheyWere
   ASSERT_TRUE(progress(g));
   EXPECT_NEAR(progress(g)->timer, timer_at, 0.01);
 
-  // At 4 s of track, it holds what a straight run holds at that time.
-  while (track(g, 1).feed().elapsed() < 4.0 - 1e-6) g.frames(1);
+  // A second after the checkpoint, it holds what a straight run holds at that time.
+  while (track(g, 1).feed().elapsed() < kCheckpointAt + 1 - 1e-6) g.frames(1);
   const auto resumed = track_pieces(g);
   ASSERT_EQ(resumed.size(), straight.size());
   for (size_t i = 0; i < straight.size(); ++i) {
@@ -106,7 +112,7 @@ TEST_F(PracticeRun, KeepsTheScoreOfTheCheckpointAndRecordsNothing) {
   Game g(opened_to(1));
   g.frames(1);
   ASSERT_TRUE(g.tap("Lvl 1"));
-  g.seconds(2.5);
+  g.seconds(kCheckpointAt);
   g.set(keys::Score, 17);
   practice(g).DropCheckpoint();
   g.frames(1);

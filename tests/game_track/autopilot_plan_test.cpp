@@ -99,5 +99,70 @@ TEST(AutopilotPlan, ARobotBrokenByADropStopsTheFall) {
   }
 }
 
+// A frame makes its physics steps before its handlers: a jump pressed now shows from the first
+// step after this frame, one step later when this frame makes a step than when it makes none.
+// One step is the difference between clearing a block met on the way up and hitting it.
+TEST(AutopilotPlan, AJumpShowsFromTheFirstStepAfterTheFrame) {
+  struct Case {
+    float behind;  // seconds since the last physics step: this frame makes a step from 1/300 s on
+    bool clear;
+  } cases[] = {{0.0f, true}, {0.01f, false}};
+  for (const Case& c : cases) {
+    app::Autopilot::View v = standing_view();
+    v.behind = c.behind;
+    v.hazards.push_back(block(1.48f, 1.58f, -1, 0.72f, -9));  // met 0.12 s into the jump
+    v.hazard_ring.push_back(-1);
+    const float t = app::Autopilot::time_to_trouble(v, 0, -1, true);
+    if (c.clear) EXPECT_GE(t, 1e8f) << c.behind;
+    else EXPECT_NEAR(t, 0.14f, 0.02f) << c.behind;
+  }
+}
+
+// A robot that breaks on the character is gone: the rest of its passage is no trouble, even
+// once the drop attack has ended.
+TEST(AutopilotPlan, ARobotBrokenOnTheCharacterIsGone) {
+  for (float immune : {0.0f, 0.3f}) {
+    app::Autopilot::View v = standing_view();
+    v.immune_for = immune;
+    Box r = block(0.45f, 1.25f, 0, 1.35f, -2);  // slow: alongside the character until 0.8 s
+    r.robot = true;
+    v.hazards.push_back(r);
+    v.hazard_ring.push_back(-1);
+    const float t = app::Autopilot::trouble(v, nullptr, 0, true);
+    if (immune > 0) EXPECT_GE(t, 1e8f);
+    else EXPECT_LT(t, 0.1f);
+  }
+}
+
+// Each drop landing starts a timer of its own, and the first to run out ends the attack of the
+// drop under way; a drop made while the game still counts the character as on the ground (it
+// has not jumped since it last touched a block) counts as landed when it is made.
+TEST(AutopilotPlan, TheDropAttackEndsWithTheFirstTimerToRunOut) {
+  struct Case {
+    const char* what;
+    float robot_at;   // when the robot reaches the character
+    float timer_end;  // another landing's timer runs out then (negative: none runs)
+    bool grounded;
+    bool clear;
+  } cases[] = {
+      {"a drop alone: the robot breaks", 0.5f, -1, false, true},
+      {"an earlier landing's timer runs out first", 0.5f, 0.35f, false, false},
+      {"a drop alone lasts a second after its landing", 1.1f, -1, false, true},
+      {"a drop made on the ground lasts a second from the drop", 1.1f, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    app::Autopilot::View v = standing_view();
+    v.py = 2.0f, v.vy = -3, v.drop_at = 0, v.grounded = c.grounded;
+    if (c.timer_end >= 0) v.kill_ends[v.kill_end_count++] = c.timer_end;
+    Box r = block(0.4f + 13 * c.robot_at, 1.2f + 13 * c.robot_at, 0, 1.35f, -13);
+    r.robot = true;
+    v.hazards.push_back(r);
+    v.hazard_ring.push_back(-1);
+    const float t = app::Autopilot::trouble(v, nullptr, 0, true);
+    if (c.clear) EXPECT_GE(t, 1e8f) << c.what;
+    else EXPECT_NEAR(t, c.robot_at, 0.05f) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bb::test
