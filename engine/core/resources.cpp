@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "engine/core/component_kind.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -23,12 +24,13 @@ struct Resources::Prefetch {
     std::shared_ptr<Held> before;               // the set before, held until this one is made
     std::atomic<size_t> next{0};                // the next asset a thread takes
     std::atomic<int> running{0};
-    std::atomic<bool> done{false};
   };
   struct Worker {
     std::stop_source stop;
     std::vector<std::jthread> threads;
-    std::shared_ptr<Held> held;
+    // Set when its threads are through. Not the set itself: a worker kept until the next prefetch
+    // must not keep a set alive that a newer one has let go.
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
   };
   std::vector<std::string> keys;  // the set asked for last
   std::shared_ptr<Held> held;     // its assets
@@ -95,7 +97,7 @@ void Resources::prefetch_erased(std::type_index t, const std::vector<std::string
   Prefetch& p = *slot;
   if (p.held && p.keys == keys) return;
   // Threads that have finished are joined now (at once); the others are told to stop.
-  std::erase_if(p.workers, [](Prefetch::Worker& w) { return w.held->done.load(); });
+  std::erase_if(p.workers, [](Prefetch::Worker& w) { return w.done->load(); });
   for (auto& w : p.workers) w.stop.request_stop();
   p.keys = std::move(keys);
   auto held = std::make_shared<Prefetch::Held>();
@@ -103,13 +105,12 @@ void Resources::prefetch_erased(std::type_index t, const std::vector<std::string
   held->before = std::move(p.held);
   p.held = held;
   Prefetch::Worker& worker = p.workers.emplace_back();
-  worker.held = held;
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   const size_t threads = std::clamp<size_t>(makes.size(), 1, cores - 1);  // one core left to the game
   held->running = static_cast<int>(threads);
   auto shared_makes = std::make_shared<std::vector<std::function<std::shared_ptr<void>()>>>(std::move(makes));
   for (size_t n = 0; n < threads; ++n)
-    worker.threads.emplace_back([held, shared_makes, stop = worker.stop.get_token()] {
+    worker.threads.emplace_back([held, shared_makes, done = worker.done, stop = worker.stop.get_token()] {
       for (size_t i; !stop.stop_requested() && (i = held->next++) < shared_makes->size();) {
         std::shared_ptr<void> asset = (*shared_makes)[i]();
         std::lock_guard lock(held->mutex);
@@ -122,12 +123,22 @@ void Resources::prefetch_erased(std::type_index t, const std::vector<std::string
         before = std::move(held->before);
       }
       before.reset();  // what only the last set held goes now
-      held->done = true;
+      *done = true;
     });
 }
 
 void Resources::build_templates() {
   for (const auto& [name, build] : template_builders_) template_object(name);
+  // Every component type the templates hold gets its kind number now, so that a copy made in a
+  // run never numbers a type for the first time (that grows the table).
+  std::vector<const Object*> walk;
+  for (const auto& entry : template_objects_) walk.push_back(entry.second);
+  while (!walk.empty()) {
+    const Object* o = walk.back();
+    walk.pop_back();
+    for (const auto& c : o->components()) component_kind::number_of(typeid(*c));
+    walk.insert(walk.end(), o->children().begin(), o->children().end());
+  }
 }
 
 std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view name) {
