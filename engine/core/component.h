@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,7 @@ class Component {
   bool attached_ = false;
   bool was_active_ = false;  // last activity reported through on_activity_changed
   mutable std::uint32_t kind_ = 0;  // component_kind number of the concrete type (0: not yet known)
+  static constexpr std::size_t kKindsRoom = 512;  // more kinds than the game has
 
   std::uint32_t kind() const {
     if (kind_ == 0) kind_ = component_kind::number_of(typeid(*this));
@@ -91,7 +93,7 @@ class Component {
   template <class T>
   bool learn(std::uint32_t k) const {
     auto& known = component_kind::answers<T>;
-    if (known.size() <= k) known.resize(k + 1, -1);
+    if (known.size() <= k) known.resize(std::max<std::size_t>(k + 1, kKindsRoom), -1);  // room for all at once
     known[k] = dynamic_cast<const T*>(this) != nullptr ? 1 : 0;
     return known[k] != 0;
   }

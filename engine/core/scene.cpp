@@ -14,6 +14,14 @@ Scene::Scene(Engine& engine, bool live) : engine_(&engine), live_(live) {
   // Room up front for the end of frame's list of what is due, so a burst of destructions does not
   // grow it mid-run.
   due_.reserve(64);
+  // And for the objects of a busy live scene: the slot table and its free list, which otherwise
+  // grow the first time a run has more objects alive than ever before.
+  if (live_) {
+    slots_.reserve(4096);
+    free_slots_.reserve(4096);
+    pending_starts_.reserve(1024);
+    starting_.reserve(1024);
+  }
 }
 
 Scene::~Scene() {
@@ -287,7 +295,8 @@ void Scene::keep_copies(const Object& original, size_t count) {
   pool.trees.reserve(kParkedPerTemplate);
   count = std::min(count, kParkedPerTemplate);
   if (pool.full >= count) return;
-  // Room in the name and tag indexes for that many copies alive at once, besides what is there.
+  // Room in the name and tag indexes for twice that many copies alive at once, besides what is
+  // there (a busy moment has more copies alive than are kept).
   const size_t base = walk_.size();
   walk_.push_back(const_cast<Object*>(&original));
   std::string& key = index_key_;
@@ -296,8 +305,8 @@ void Scene::keep_copies(const Object& original, size_t count) {
     walk_.pop_back();
     key.assign(cur->name_);
     if (cur == &original) key.append("(Clone)");
-    index_reserve(by_name_, key, count);
-    if (cur->tag_ != "Untagged") index_reserve(by_tag_, cur->tag_, count);
+    index_reserve(by_name_, key, 2 * count);
+    if (cur->tag_ != "Untagged") index_reserve(by_tag_, cur->tag_, 2 * count);
     for (Object* ch : cur->children_) walk_.push_back(ch);
   }
   while (pool.full < count) {

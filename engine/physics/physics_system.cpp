@@ -36,7 +36,11 @@ void for_each_in_subtree(Object& root, F&& f) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Vec3 gravity, Vec2 gravity2d) : s3_(gravity), s2_(gravity2d) {}
+PhysicsSystem::PhysicsSystem(Vec3 gravity, Vec2 gravity2d) : s3_(gravity), s2_(gravity2d) {
+  touches_.reserve(256);  // a busy step's contacts, so that none grows the list later
+  desc3d_.colliders.reserve(64);
+  desc2d_.colliders.reserve(64);
+}
 
 PhysicsSystem::~PhysicsSystem() {
   // Components that outlive the system (never the case inside an Engine) must not call back.

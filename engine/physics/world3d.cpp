@@ -346,6 +346,22 @@ void bullet_free(void* block) { heap_pool::release(block); }
 
 }  // namespace
 
+// The solver with room in its working arrays for a busy step (a few hundred bodies and contacts)
+// from the start: they otherwise grow the first time a run has more contacts than ever before.
+class RoomySolver : public btSequentialImpulseConstraintSolver {
+ public:
+  RoomySolver() {
+    constexpr int kRoom = 256;
+    m_tmpSolverBodyPool.reserve(kRoom);
+    for (auto* pool : {&m_tmpSolverContactConstraintPool, &m_tmpSolverNonContactConstraintPool,
+                       &m_tmpSolverContactFrictionConstraintPool, &m_tmpSolverContactRollingFrictionConstraintPool})
+      pool->reserve(kRoom);
+    for (auto* order : {&m_orderTmpConstraintPool, &m_orderNonContactConstraintPool, &m_orderFrictionConstraintPool})
+      order->reserve(kRoom);
+    m_tmpConstraintSizesPool.reserve(kRoom);
+  }
+};
+
 struct PhysicsWorld3D::Impl {
   // Bullet's pools of contact manifolds and collision algorithms. Its default of 4096 each is
   // about 4 MB written through at start (a fifth of a headless start); a game's worlds have had
@@ -361,7 +377,7 @@ struct PhysicsWorld3D::Impl {
   std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>(pool_sizes());
   std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<RoomySolver>();
   std::unique_ptr<btDiscreteDynamicsWorld> world =
       std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   PairFilter filter;
@@ -382,8 +398,16 @@ struct PhysicsWorld3D::Impl {
   // Scratch that keeps its room, so that making a body or switching a collider allocates nothing.
   BodyDesc clean;
   std::vector<int> solids, triggers, enabled;
+  static constexpr std::size_t kCollidersRoom = 64, kContactsRoom = 256;
 
   explicit Impl(Vec3 g) : gravity(g) {
+    // Room up front for a busy track's contacts and a body of many colliders, so that a run's
+    // first crowded moment does not grow them (a run allocates nothing once warmed up).
+    for (auto* list : {&solids, &triggers, &enabled}) list->reserve(kCollidersRoom);
+    clean.colliders.reserve(kCollidersRoom);
+    events.reserve(kContactsRoom);
+    touching.reserve(kContactsRoom);
+    was_touching.reserve(kContactsRoom);
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setGravity(to_bt(g));
     // Set once for the process; it only acts on objects flagged with custom materials, all ours.

@@ -54,6 +54,12 @@ Pose rule_state_pose(const Object& o, const DrawnState& s, const Time& time) {
 RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
   if (!renderer_) renderer_ = std::make_unique<NullRenderer>();
   quality_ = renderer_->quality();
+  // Room up front for a busy scene's drawn components, so that a crowded moment in a run does
+  // not grow the lists (a run allocates nothing once warmed up).
+  meshes_.reserve(1024);
+  sprites_.reserve(256);
+  lines_.reserve(256);
+  particles_.reserve(256);
 }
 
 RenderSystem::~RenderSystem() = default;

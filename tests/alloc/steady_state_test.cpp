@@ -3,9 +3,9 @@
 // phase and the behaviour or system that allocated; BB_ALLOC_STACKS=1 adds a call stack to each
 // (build/bench/alloc/bench_alloc SEED --warm S --stacks shows the same for any seed).
 //
-// The warm-up is two minutes of play: long enough for the things a run does for the first time
-// (the first sound of each kind, the first gravity switch, lists reaching the most they ever
-// hold) to have happened, which allocate once by design.
+// The warm-up is twenty seconds of play. What a run does for the first time is done before it
+// starts: the templates are built and their component kinds numbered at the first load, and the
+// scene, physics, solver and drawing lists have room for a busy track from the start.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +27,7 @@ TEST(SteadyState, EndlessRunAllocatesNothingAfterWarmUp) {
   // Two seeds: different pieces, drones and portals meet the player in each.
   for (std::uint64_t seed : {10u, 14u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    SteadyRun run = steady_run(seed, 120, 60, stacks);
+    SteadyRun run = steady_run(seed, 20, 60, stacks);
     ASSERT_TRUE(run.loaded);
     EXPECT_EQ(run.frames, 60 * 60) << "the run ended before the counted minute was over";
     EXPECT_EQ(run.allocations, 0u) << run.allocations << " allocations in " << run.frames
