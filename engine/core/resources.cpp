@@ -128,7 +128,9 @@ void Resources::prefetch_erased(std::type_index t, const std::vector<std::string
 }
 
 void Resources::build_templates() {
+  const size_t before = template_objects_.size();
   for (const auto& [name, build] : template_builders_) template_object(name);
+  if (template_objects_.size() == before) return;  // a reload: all built already
   // Every component type the templates hold gets its kind number now, so that a copy made in a
   // run never numbers a type for the first time (that grows the table).
   std::vector<const Object*> walk;
