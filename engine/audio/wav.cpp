@@ -44,7 +44,8 @@ constexpr uint32_t kFormatExtensible = 0xfffe;
 std::vector<uint8_t> encode_wav(const AudioClip& clip) {
   const uint32_t channels = static_cast<uint32_t>(std::clamp(clip.channels, 1, 2));
   const uint32_t rate = static_cast<uint32_t>(std::max(clip.sample_rate, 1));
-  const size_t count = std::min(clip.frames() * channels, clip.samples.size());
+  // A streamed clip is read whole for it.
+  const size_t count = clip.streamed() ? clip.frames() * channels : std::min(clip.frames() * channels, clip.samples.size());
   const uint32_t data_bytes = static_cast<uint32_t>(std::min<size_t>(count * 2, 0xffffffffu - 44));
   std::vector<uint8_t> out;
   out.reserve(44 + data_bytes);
@@ -61,6 +62,18 @@ std::vector<uint8_t> encode_wav(const AudioClip& clip) {
   put_u16(out, 16);
   put_tag(out, "data");
   put_u32(out, data_bytes);
+  if (clip.streamed()) {
+    std::vector<int16_t> chunk(4096 * channels);
+    const size_t frames = data_bytes / 2 / channels;
+    for (size_t at = 0; at < frames;) {
+      const size_t n = clip.read(at, std::min<size_t>(4096, frames - at), chunk.data());
+      if (n == 0) break;
+      for (size_t i = 0; i < n * channels; ++i) put_u16(out, static_cast<uint16_t>(chunk[i]));
+      at += n;
+    }
+    out.resize(44 + data_bytes, 0);  // what the reader did not give is silence
+    return out;
+  }
   for (size_t i = 0; i < data_bytes / 2; ++i) put_u16(out, static_cast<uint16_t>(clip.samples[i]));
   return out;
 }

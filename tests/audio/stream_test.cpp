@@ -12,6 +12,7 @@
 
 #include "engine/audio/file_clip_reader.h"
 #include "engine/audio/openal_device.h"
+#include "engine/audio/wav.h"
 
 namespace bb {
 namespace {
@@ -175,6 +176,13 @@ TEST(AudioStream, AFrameLoopLateByMoreThanTheQueueLosesTimeNotTheSong) {
   r.frames(5 * kRate);
   EXPECT_FALSE(r.device->is_playing(r.source));  // then plays on to its end
   EXPECT_EQ(r.device->playback_time(r.source), 0.0);
+}
+
+TEST(AudioStream, AStreamedClipIsWrittenWholeAsWav) {
+  const Pair p = clips(10000);
+  const auto back = decode_wav(encode_wav(*p.streamed), "back", nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->samples, p.whole->samples);
 }
 
 TEST(FileClipReader, ReadsFramesFromTheFileAcrossItsHeadAndBoundsEveryRead) {
