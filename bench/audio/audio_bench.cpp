@@ -30,14 +30,22 @@ std::shared_ptr<AudioClip> song(bool streamed) {
   return streamed ? synth::open_cached_clip(dir, "Dub2", 2.0) : synth::read_cached_clip(dir, "Dub2");
 }
 
-void BM_SongStartOnOpenAL(benchmark::State& state) {
+// The device and the song of a benchmark (range 0: whole, 1: streamed); false when skipped.
+bool set_up(benchmark::State& state, std::unique_ptr<OpenALDevice>& device, std::shared_ptr<AudioClip>& clip) {
   const bool streamed = state.range(0) == 1;
-  auto device = null_output();
-  auto clip = song(streamed);
-  if (!device || !clip) {
-    state.SkipWithError("no OpenAL null driver or no song cache");
-    return;
-  }
+  state.SetLabel(streamed ? "streamed" : "whole");
+  device = null_output();
+  clip = song(streamed);
+  if (device && clip) return true;
+  state.SkipWithError("no OpenAL null driver or no song cache");
+  return false;
+}
+
+void BM_SongStartOnOpenAL(benchmark::State& state) {
+  std::unique_ptr<OpenALDevice> device;
+  std::shared_ptr<AudioClip> clip;
+  if (!set_up(state, device, clip)) return;
+  const bool streamed = clip->streamed();
   const SourceId s = device->create_source();
   for (auto _ : state) {
     // A song new to the device each time: the whole clip is a new copy, so it is uploaded anew.
@@ -50,25 +58,19 @@ void BM_SongStartOnOpenAL(benchmark::State& state) {
     device->play(s);
     benchmark::DoNotOptimize(device->is_playing(s));
   }
-  state.SetLabel(streamed ? "streamed" : "whole");
 }
 BENCHMARK(BM_SongStartOnOpenAL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A frame's update with the song playing: a streamed song tops its queue up here.
 void BM_FrameUpdateWhileASongPlays(benchmark::State& state) {
-  const bool streamed = state.range(0) == 1;
-  auto device = null_output();
-  auto clip = song(streamed);
-  if (!device || !clip) {
-    state.SkipWithError("no OpenAL null driver or no song cache");
-    return;
-  }
+  std::unique_ptr<OpenALDevice> device;
+  std::shared_ptr<AudioClip> clip;
+  if (!set_up(state, device, clip)) return;
   const SourceId s = device->create_source();
   device->set_clip(s, clip);
   device->set_loop(s, true);
   device->play(s);
   for (auto _ : state) device->update(1.0 / 60);
-  state.SetLabel(streamed ? "streamed" : "whole");
 }
 BENCHMARK(BM_FrameUpdateWhileASongPlays)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

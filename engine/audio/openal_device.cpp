@@ -89,6 +89,17 @@ struct OpenALDevice::Impl {
 
   void current() const { make_current(context); }
 
+  // The state of a device just opened, its context made current and set up.
+  static std::unique_ptr<Impl> made(ALCdevice* device, ALCcontext* context) {
+    make_current(context);
+    alDistanceModel(AL_NONE);  // no 3D attenuation: sources play at their own gain
+    alListenerf(AL_GAIN, 1.0f);
+    auto impl = std::make_unique<Impl>();
+    impl->device = device;
+    impl->context = context;
+    return impl;
+  }
+
   Source* find(SourceId id) {
     auto it = sources.find(id);
     return it == sources.end() ? nullptr : &it->second;
@@ -279,13 +290,7 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open(std::string* why_not) {
     alcCloseDevice(device);
     return fail("no OpenAL context could be made");
   }
-  make_current(context);
-  alDistanceModel(AL_NONE);  // no 3D attenuation: sources play at their own gain
-  alListenerf(AL_GAIN, 1.0f);
-  auto impl = std::make_unique<Impl>();
-  impl->device = device;
-  impl->context = context;
-  return std::unique_ptr<OpenALDevice>(new OpenALDevice(std::move(impl)));
+  return std::unique_ptr<OpenALDevice>(new OpenALDevice(Impl::made(device, context)));
 }
 
 std::unique_ptr<OpenALDevice> OpenALDevice::open_loopback(int rate, std::string* why_not) {
@@ -304,13 +309,7 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open_loopback(int rate, std::string*
     alcCloseDevice(device);
     return fail("no loopback context could be made");
   }
-  make_current(context);
-  alDistanceModel(AL_NONE);
-  alListenerf(AL_GAIN, 1.0f);
-  auto impl = std::make_unique<Impl>();
-  impl->device = device;
-  impl->context = context;
-  return std::unique_ptr<OpenALDevice>(new OpenALDevice(std::move(impl)));
+  return std::unique_ptr<OpenALDevice>(new OpenALDevice(Impl::made(device, context)));
 }
 
 void OpenALDevice::render(int16_t* out, int frames) {
