@@ -134,9 +134,23 @@ std::vector<Object*> Scene::find_all_by_tag(std::string_view tag) const {
   return out;
 }
 
-void Scene::index_add(Index& index, const std::string& key, Object* o) {
+const Scene::Index::value_type* Scene::look_up_name(std::string_view name) const {
+  auto it = by_name_.find(name);
+  const Index::value_type* named = it == by_name_.end() ? nullptr : &*it;
+  recent_names_.put(name, named);
+  return named;
+}
+
+Scene::Index::iterator Scene::index_entry(Index& index, const std::string& key) {
   auto it = index.find(key);
-  if (it == index.end()) it = index.emplace(key, std::vector<Object*>{}).first;
+  if (it != index.end()) return it;
+  if (&index == &by_name_)  // "no object of that name" may be wrong now
+    recent_names_.forget_if([](const Index::value_type* named) { return named == nullptr; });
+  return index.emplace(key, std::vector<Object*>{}).first;
+}
+
+void Scene::index_add(Index& index, const std::string& key, Object* o) {
+  auto it = index_entry(index, key);
   // Buckets stay in creation order so that lookups are deterministic.
   auto& v = it->second;
   // Room for a busy stretch ahead: a bucket seldom has to grow again later in a run.
@@ -147,8 +161,7 @@ void Scene::index_add(Index& index, const std::string& key, Object* o) {
 }
 
 void Scene::index_reserve(Index& index, const std::string& key, size_t more) {
-  auto it = index.find(key);
-  if (it == index.end()) it = index.emplace(key, std::vector<Object*>{}).first;
+  auto it = index_entry(index, key);
   // Twice the room asked for: a busy stretch may hold more copies at once than any before it.
   it->second.reserve(2 * (it->second.size() + more));
 }

@@ -23,6 +23,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/object_id.h"
+#include "engine/core/recent_lookups.h"
 #include "engine/core/sequence.h"
 
 namespace bb {
@@ -47,9 +48,10 @@ class Scene {
   Object* get(ObjectId id) const;
   /// The first active object named `name` (inline: the commonest lookup of all).
   Object* find(std::string_view name) const {
-    auto it = by_name_.find(name);
-    if (it == by_name_.end()) return nullptr;
-    for (Object* o : it->second)
+    const Index::value_type* const* hit = recent_names_.get(name);
+    const Index::value_type* named = hit ? *hit : look_up_name(name);
+    if (!named) return nullptr;
+    for (Object* o : named->second)
       if (o->active() && !o->destroyed()) return o;
     return nullptr;
   }
@@ -193,6 +195,8 @@ class Scene {
   void destroy_subtree(Object& o);
   void release_object(Object& o);
   void resume(size_t index, double now);
+  [[gnu::noinline]] const Index::value_type* look_up_name(std::string_view name) const;
+  Index::iterator index_entry(Index& index, const std::string& key);  // made when missing
   void index_add(Index& index, const std::string& key, Object* o);
   void index_remove(Index& index, const std::string& key, Object* o);
   void index_reserve(Index& index, const std::string& key, size_t more);
@@ -215,6 +219,9 @@ class Scene {
   std::vector<Object*> ordered_;
   bool ordered_dirty_ = false;
   Index by_name_;
+  // The index entries of the names looked up last (names never used too, until the next new
+  // name). Entries of the index are never erased while the scene lives.
+  mutable RecentLookups<const Index::value_type*> recent_names_;
   Index by_tag_;
   std::vector<Behaviour*> behaviours_;
   bool behaviours_dirty_ = false;

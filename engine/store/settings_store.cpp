@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -154,25 +153,21 @@ std::unique_ptr<SettingsStore> SettingsStore::open_in_memory() {
 }
 
 SettingsStore::Map::value_type* SettingsStore::entry(std::string_view key) const {
-  Recent& r = recent_[((reinterpret_cast<std::uintptr_t>(key.data()) >> 3) ^ key.size()) % kRecent];
-  if (r.chars == key.data() && r.size == key.size() && std::memcmp(r.text, key.data(), key.size()) == 0)
-    return r.entry;
+  if (Map::value_type* const* hit = recent_.get(key)) return *hit;
+  return look_up(key);
+}
+
+SettingsStore::Map::value_type* SettingsStore::look_up(std::string_view key) const {
   const auto it = values_.find(key);
   // Map entries never move and are never erased. The store owns them, so handing one out for a
   // write is its own business.
   Map::value_type* e = it == values_.end() ? nullptr : const_cast<Map::value_type*>(&*it);
-  if (key.size() <= kRecentText && key.data()) {
-    r.chars = key.data();
-    r.size = key.size();
-    r.entry = e;
-    std::memcpy(r.text, key.data(), key.size());
-  }
+  recent_.put(key, e);
   return e;
 }
 
 void SettingsStore::forget_missing() {
-  for (Recent& r : recent_)
-    if (!r.entry) r.chars = nullptr;  // "no such key" may be wrong now
+  recent_.forget_if([](const Map::value_type* e) { return e == nullptr; });  // "no such key" may be wrong now
 }
 
 const SettingsStore::Slot* SettingsStore::find(std::string_view key) const {

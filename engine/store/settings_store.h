@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/recent_lookups.h"
 
 namespace bb {
 
@@ -128,25 +129,16 @@ class SettingsStore {
   void put(std::string_view key, Kind kind, std::uint32_t bits);
   const Slot* find(std::string_view key) const;
   Map::value_type* entry(std::string_view key) const;
+  [[gnu::noinline]] Map::value_type* look_up(std::string_view key) const;
   void forget_missing();
   bool write_dirty();
   bool reattach();
   void mark_all_dirty();
 
   Map values_;
-  // The entries read last, by the address and length of the key's characters: the game reads
-  // its keys through the same constants every frame, so most reads skip the hash. A key never
-  // written is remembered as such until the next new key. Each one keeps a copy of the key's
-  // text to check against, since a buffer may later hold another key.
-  static constexpr std::size_t kRecentText = 40;  // longer keys always take the hash
-  struct Recent {
-    const char* chars = nullptr;
-    std::size_t size = 0;
-    Map::value_type* entry = nullptr;  // nullptr: no such key
-    char text[kRecentText];
-  };
-  static constexpr std::size_t kRecent = 64;
-  mutable std::array<Recent, kRecent> recent_{};
+  // The entries of the keys read last (the game reads its keys through the same constants every
+  // frame), keys never written too until the next new key.
+  mutable RecentLookups<Map::value_type*> recent_;
   // Entries in the order they first became dirty. Map nodes never move and are never erased.
   std::vector<Map::value_type*> dirty_;
   std::vector<store_detail::ValueToWrite> batch_;  // write_dirty's list

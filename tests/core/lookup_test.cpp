@@ -49,6 +49,29 @@ TEST(Lookup, SameNameReturnsTheEarliestActiveAndRenameMovesTheIndex) {
   EXPECT_EQ(e->scene().find("Player"), b);
 }
 
+// Lookups remember what a name's characters found; one buffer holding another name later, or a
+// name that had no object until one is made or renamed to it, must find that name's own object.
+TEST(Lookup, FindByABufferRewrittenWithAnotherNameOrAfterTheNameAppears) {
+  Object *a = nullptr, *b = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    a = s.create("Pad A");
+    b = s.create("Pad B");
+  });
+  Scene& scene = e->scene();
+  std::string name = "Pad A";
+  EXPECT_EQ(scene.find(name), a);
+  name[4] = 'B';  // same characters' address and length, another name
+  EXPECT_EQ(scene.find(name), b);
+  name[4] = 'C';
+  EXPECT_EQ(scene.find(name), nullptr);
+  Object* c = scene.create("Pad C");
+  EXPECT_EQ(scene.find(name), c);
+  const std::string later = "Pad D";
+  EXPECT_EQ(scene.find(later), nullptr);
+  a->set_name("Pad D");
+  EXPECT_EQ(scene.find(later), a);
+}
+
 TEST(Lookup, FindAllByTagReturnsActiveObjectsInCreationOrder) {
   auto e = make_engine([&](Scene& s) {
     s.create("P1")->set_tag("Player");
