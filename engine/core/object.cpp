@@ -100,6 +100,16 @@ void Object::set_rotation(Quat world) {
   local_rotation_ = parent_ ? (parent_->rotation().conjugate() * world).normalized() : world;
 }
 
+void Object::turn(Quat by) {
+  if (!parent_) {
+    local_rotation_ = (local_rotation_ * by).normalized();
+    return;
+  }
+  const Quat p = parent_->rotation();
+  const Quat world = ((p * local_rotation_).normalized() * by).normalized();
+  local_rotation_ = (p.conjugate() * world).normalized();
+}
+
 Vec3 Object::lossy_scale() const {
   return parent_ ? bb::scale(parent_->lossy_scale(), local_scale_) : local_scale_;
 }

@@ -64,6 +64,8 @@ class Object {
   void set_position(Vec3 world);
   Quat rotation() const;
   void set_rotation(Quat world);
+  /// set_rotation(rotation() * by), to the bit, with the parent's rotation worked out once.
+  void turn(Quat by);
   /// World scale as the product of the local scales up the hierarchy (shear is ignored).
   Vec3 lossy_scale() const;
   Vec3 right() const { return rotation() * Vec3::right(); }

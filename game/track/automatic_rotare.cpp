@@ -12,7 +12,12 @@ void AutomaticRotare::on_create() {
 
 void AutomaticRotare::on_frame() {
   // The turn is taken in the object's own frame, so it never tilts about x or y.
-  object().set_rotation(object().rotation() * Quat::euler(0, 0, -zSpeed * time().frame_delta));
+  const float angle = -zSpeed * time().frame_delta;
+  if (angle != turned_by_) {  // frames mostly last as long as the one before
+    turned_by_ = angle;
+    turn_ = Quat::euler(0, 0, angle);
+  }
+  object().turn(turn_);
 }
 
 }  // namespace bb::game

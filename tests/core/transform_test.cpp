@@ -1,6 +1,9 @@
 // World and local transforms.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "recorder.h"
 
 namespace bb::test {
@@ -33,6 +36,41 @@ TEST(Transform, ChildFollowsParentAndReparentingKeepsTheWorldPlace) {
   EXPECT_TRUE(camera->children().empty());
   camera->set_parent(camera);  // a cycle is refused
   EXPECT_EQ(camera->parent(), nullptr);
+}
+
+// A turn ends exactly where setting the rotation times the turn ends, at any depth: spinning
+// scenery turns every frame, and what it shows must not drift from the longer way.
+TEST(Transform, TurnIsRotationTimesTheTurnToTheBit) {
+  Object *top = nullptr, *mid = nullptr, *leaf = nullptr, *twin = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    top = s.create("Top");
+    top->set_rotation(Quat::euler(10, 33, 71));
+    mid = s.create("Mid", top);
+    mid->set_local_rotation(Quat::euler(-40, 5, 12));
+    leaf = s.create("Leaf", mid);
+    twin = s.create("Twin", mid);
+  });
+  auto same = [](Quat a, Quat b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z) &&
+           std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
+  };
+  for (Object* o : {top, mid, leaf}) {
+    Object* other = o == leaf ? twin : o;
+    Quat before = o->local_rotation();
+    for (int frame = 0; frame < 200; ++frame) {
+      const Quat by = Quat::euler(0, 0, -2.5f - 0.01f * static_cast<float>(frame));
+      o->set_local_rotation(before);
+      other->set_local_rotation(before);
+      o->turn(by);
+      const Quat turned = o->local_rotation();
+      other->set_local_rotation(before);
+      other->set_rotation(other->rotation() * by);
+      ASSERT_TRUE(same(turned, other->local_rotation())) << o->name() << " frame " << frame;
+      before = turned;
+    }
+  }
 }
 
 TEST(Transform, EulerAnglesRoundTripAndApplyZThenXThenY) {
