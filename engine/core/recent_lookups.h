@@ -15,7 +15,7 @@ namespace bb {
 template <class Answer>
 class RecentLookups {
  public:
-  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kSlots = 128;  // a power of two
   static constexpr std::size_t kMaxText = 40;
 
   /// The answer remembered for exactly this name (these characters, this text), or nullptr.
@@ -50,7 +50,9 @@ class RecentLookups {
   };
 
   static std::size_t slot_of(std::string_view name) {
-    return ((reinterpret_cast<std::uintptr_t>(name.data()) >> 3) ^ name.size()) % kSlots;
+    // Fibonacci hashing: the top bits of the product mix every bit of the address.
+    const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 57) & (kSlots - 1);
   }
   // memcmp(a, b, n) == 0 for short texts, without a call.
   static bool same_text(const char* a, const char* b, std::size_t n) {

@@ -16,15 +16,28 @@ void ScoreUpdate::on_frame() {
   SettingsStore& s = settings(*this);
   Text& text = require(object().get<Text>());
   const std::string& name = object().name();
+  Shows shows;
+  int number;
   if (name == "Percentage") {
-    text.set_text(std::to_string(s.get_int(keys::PercentageInt)) + "%");
+    shows = Shows::Percentage, number = s.get_int(keys::PercentageInt);
   } else if (name == "Score Points") {
-    text.set_text(std::to_string(s.get_int(keys::Score)));  // only the number: it is read back
+    shows = Shows::Score, number = s.get_int(keys::Score);
   } else if (s.get_int(keys::LvlSelected) == 0) {
-    text.set_text("Best " + std::to_string(s.get_int(keys::HighScore)));
+    shows = Shows::Best, number = s.get_int(keys::HighScore);
   } else {
-    text.set_text("Extreme " + std::to_string(s.get_int(keys::HighScoreX)));
+    shows = Shows::Extreme, number = s.get_int(keys::HighScoreX);
   }
+  if (shows == shows_ && number == number_ && text.text() == text_) return;
+  switch (shows) {
+    case Shows::Percentage: text_ = std::to_string(number) + "%"; break;
+    case Shows::Score: text_ = std::to_string(number); break;  // only the number: it is read back
+    case Shows::Best: text_ = "Best " + std::to_string(number); break;
+    case Shows::Extreme: text_ = "Extreme " + std::to_string(number); break;
+    case Shows::Nothing: break;
+  }
+  text.set_text(text_);
+  shows_ = shows;
+  number_ = number;
 }
 
 }  // namespace bb::game
