@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
@@ -336,21 +337,8 @@ struct GlesRenderer::Impl {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     glGenVertexArrays(1, &empty_vao);
 
-    glGenVertexArrays(1, &overlay_vao);
-    glGenBuffers(1, &overlay_vbo);
-    glGenBuffers(1, &overlay_ibo);
-    glBindVertexArray(overlay_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, overlay_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlay_ibo);
     // position+local, size, colour, shape, outline colour, glow colour, texture part
-    const int sizes[7] = {4, 2, 4, 4, 4, 4, 4};
-    size_t offset = 0;
-    for (GLuint a = 0; a < 7; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offset));
-      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-    }
-    assert(offset == sizeof(OverlayVertex));
+    make_vertex_array(overlay_vao, overlay_vbo, overlay_ibo, {4, 2, 4, 4, 4, 4, 4}, sizeof(OverlayVertex));
 
     glGenTextures(1, &atlas);
     glBindTexture(GL_TEXTURE_2D, atlas);
@@ -361,18 +349,7 @@ struct GlesRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     clear_atlas();
 
-    glGenVertexArrays(1, &dyn_vao);
-    glGenBuffers(1, &dyn_vbo);
-    glGenBuffers(1, &dyn_ibo);
-    glBindVertexArray(dyn_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dyn_ibo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    make_vertex_array(dyn_vao, dyn_vbo, dyn_ibo, {3, 2, 4}, sizeof(DynVertex));
     glBindVertexArray(0);
 
     // Pick the offscreen format: half floats keep over-bright neon for the bloom, RGBA8 still glows.
@@ -397,6 +374,27 @@ struct GlesRenderer::Impl {
     window_has_depth = depth_bits >= 16;
     if (!window_has_depth) debug_log("render: the window has no depth buffer; frames are drawn offscreen and copied");
     return true;
+  }
+
+  /// A vertex array of float attributes, packed in order (sizes in floats), with its vertex and
+  /// index buffers; left bound.
+  static void make_vertex_array(GLuint& vao, GLuint& vbo, GLuint& ibo, std::initializer_list<int> sizes,
+                                size_t stride) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    size_t offset = 0;
+    GLuint index = 0;
+    for (int size : sizes) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index++, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                            reinterpret_cast<void*>(offset));
+      offset += static_cast<size_t>(size) * sizeof(float);
+    }
+    assert(offset == stride);
   }
 
   void destroy_targets() {

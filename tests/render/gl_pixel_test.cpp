@@ -27,18 +27,23 @@ Color at(const Texture& img, float x, float y) {
   return img.get(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
 }
 
+/// A hidden kW x kH window on a real (or virtual) display; SDL's offscreen fallback could draw too,
+/// but a display is what ships.
+std::unique_ptr<SdlWindow> test_window(std::string& error) {
+  SdlWindow::Options wo;
+  wo.hidden = true;
+  wo.vsync = false;
+  wo.require_display = true;
+  return SdlWindow::create("render test", kW, kH, wo, error);
+}
+
 // Both qualities; the window swaps and its pixels are wiped before the screenshot, which must still
 // show the frame (a renderer drawing straight into the window draws it again offscreen).
 class GlPixels : public ::testing::TestWithParam<Quality> {};
 
 TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   std::string error;
-  SdlWindow::Options wo;
-  wo.hidden = true;
-  wo.vsync = false;
-  // SDL's offscreen fallback could draw too, but a real (or virtual) display is what ships.
-  wo.require_display = true;
-  auto window = SdlWindow::create("render test", kW, kH, wo, error);
+  auto window = test_window(error);
   if (!window) GTEST_SKIP() << "no display: " << error;
   GlesRendererOptions ro;
   ro.asset_dir = BB_ASSET_DIR;
@@ -160,11 +165,7 @@ std::optional<Texture> overlay_picture(GlesRenderer& gles, const std::vector<Ove
 // keeps changing) must not change how the interface looks, layers included.
 TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOverAndAnEmptyFrameIsBlack) {
   std::string error;
-  SdlWindow::Options wo;
-  wo.hidden = true;
-  wo.vsync = false;
-  wo.require_display = true;
-  auto window = SdlWindow::create("overlay test", kW, kH, wo, error);
+  auto window = test_window(error);
   if (!window) GTEST_SKIP() << "no display: " << error;
   GlesRendererOptions ro;
   ro.asset_dir = BB_ASSET_DIR;
