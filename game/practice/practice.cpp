@@ -164,8 +164,8 @@ void Practice::show() {
   if (Object* toggle = find("Practice Toggle"))
     if (Object* label = toggle->child("Label"))
       if (Text* t = label->get<Text>()) {
-        std::string want = on ? "PRACTICE  ON" : "PRACTICE  OFF";
-        if (t->text() != want) t->set_text(std::move(want));
+        const std::string_view want = on ? "PRACTICE  ON" : "PRACTICE  OFF";
+        if (t->text() != want) t->set_text(std::string(want));
       }
   // The in-run panel, in practice runs only.
   gamemanager* gm = manager(scene());
