@@ -17,6 +17,7 @@
 #include "content/main/ufo_content.h"
 #include "content/main/world_content.h"
 #include "content/synth/install_sounds.h"
+#include "content/synth/synth.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -119,6 +120,8 @@ void give_player_its_steps(Scene& scene) {
 
 void install_main(Engine& engine) {
   synth::install_sounds(engine.resources(), !engine.config().headless);
+  // A window plays the sounds: they are made meanwhile, not in the frame of their first play.
+  if (!engine.config().headless) synth::prefetch_sounds();
   install_track_templates(engine);
   install_special_templates(engine);
   // Desktop keys of the virtual buttons the interface offers (the player's own keys are bound

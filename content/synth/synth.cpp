@@ -150,6 +150,16 @@ void prefetch_songs() {
   });
 }
 
+void prefetch_sounds() {
+  loaded();  // made before the thread, so it outlives it at exit
+  static std::jthread worker([](std::stop_token stop) {
+    for (std::string_view name : sound_names()) {
+      if (stop.stop_requested()) return;
+      load_clip(name);
+    }
+  });
+}
+
 std::vector<std::string> clip_names() {
   std::vector<std::string> names = song_names();
   for (std::string_view s : sound_names()) names.emplace_back(s);

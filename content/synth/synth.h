@@ -34,6 +34,11 @@ std::shared_ptr<AudioClip> load_silent_clip(std::string_view name);
 /// nothing; at exit the thread finishes the song it is on and stops.
 void prefetch_songs();
 
+/// Starts making every sound on a background thread (a few milliseconds each), so that the first
+/// play of a sound in a run does not make it in that frame. A load_clip of one still being made
+/// waits for it. Calls after the first do nothing; at exit the thread stops after its sound.
+void prefetch_sounds();
+
 /// Every name make_clip knows: the songs first, then the sounds.
 std::vector<std::string> clip_names();
 /// The songs' names, in the order of the game's song draw.
