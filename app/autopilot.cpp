@@ -120,6 +120,8 @@ SimState start_state(const Autopilot::View& v) {
   SimState s;
   s.jumps = v.jumps;
   s.y = v.py, s.vy = v.vy;
+  // Falling, the character has not just jumped: a landing right away gives the jumps back.
+  if (v.vy < 0) s.jumped_at = -1;
   s.dropped = v.dropping;
   s.grounded = v.grounded;
   if (v.dropping)
@@ -378,7 +380,9 @@ void Autopilot::before_frame() {
 }
 
 bool Autopilot::standing(const View& v, bool* resets) {
-  if (std::fabs(v.vy) > 1.0f) return false;  // a hard landing sinks in a little and comes back up slowly
+  // A hard landing sinks in a little and comes back up slowly; coming down onto a top is a
+  // landing already (the next step stops it there).
+  if (v.vy > 1.0f) return false;
   const float feet = v.py - v.half;
   for (const Box& f : v.floors)
     if (f.x0 < v.px + v.half && f.x1 > v.px - v.half && std::fabs(f.y1 - feet) < 0.12f) {

@@ -13,8 +13,8 @@ namespace bb::content {
 
 /// Registers "BoostCube", "EqulizerBomb", "PortalX" and "CubeSteps".
 void install_enemy_templates(Engine& engine);
-/// Builds the robot template "Roboto". Not registered yet: the spawner would send robots down
-/// every track, and the autopilot does not yet get past them together with the rows.
+/// Builds the robot template "Roboto". Not registered yet: with robots on every track a run
+/// still allocates after the allocation test's warm-up (docs/levels.md).
 void build_robot(Object& root);
 /// Adds "Heart 2" inside the second life icon of "Power Bar" (call after the interface is built).
 void build_heart(Scene& scene);

@@ -164,5 +164,30 @@ TEST(AutopilotPlan, TheDropAttackEndsWithTheFirstTimerToRunOut) {
   }
 }
 
+// Coming down onto a floor block with no jump left, the jumps are back from the landing on, even
+// when the landing comes in the first steps of the check: a jump soon after it clears a block.
+TEST(AutopilotPlan, ALandingRightAwayGivesTheJumpsBack) {
+  app::Autopilot::View v = standing_view();
+  v.py = 0.43f, v.vy = -2, v.jumps = 0;  // lands within two steps
+  v.hazards.push_back(block(2.65f, 2.75f, -1, 0.5f, -9));  // reaches the character at 0.25 s
+  v.hazard_ring.push_back(-1);
+  EXPECT_LT(app::Autopilot::time_to_trouble(v, -1, -1, true), 0.3f);
+  EXPECT_GE(app::Autopilot::time_to_trouble(v, 6, -1, true), 1e8f) << "a jump after the landing clears it";
+}
+
+// Standing is feet on a top, still or sinking in after a hard landing; coming down onto a top
+// fast is a landing already (the jumps are back), and rising off it is not standing.
+TEST(AutopilotPlan, StandingIsFeetOnATopUnlessRisingOffIt) {
+  struct Case {
+    float py, vy;
+    bool standing;
+  } cases[] = {{0.4f, 0, true}, {0.35f, -0.5f, true}, {0.4f, -7.6f, true}, {0.4f, 7, false}, {1.0f, 0, false}};
+  for (const Case& c : cases) {
+    app::Autopilot::View v = standing_view();
+    v.py = c.py, v.vy = c.vy;
+    EXPECT_EQ(app::Autopilot::standing(v), c.standing) << c.py << " " << c.vy;
+  }
+}
+
 }  // namespace
 }  // namespace bb::test
