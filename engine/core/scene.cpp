@@ -127,11 +127,19 @@ std::vector<Object*> Scene::find_all_by_tag(std::string_view tag) const {
       if (o && o->active_ && !o->destroyed_ && o->tag_ == tag) out.push_back(o);
     return out;
   }
-  auto it = by_tag_.find(tag);
-  if (it == by_tag_.end()) return out;
-  for (Object* o : it->second)
+  const Index::value_type* const* hit = recent_tags_.get(tag);
+  const Index::value_type* tagged = hit ? *hit : look_up_tag(tag);
+  if (!tagged) return out;
+  for (Object* o : tagged->second)
     if (o->active_ && !o->destroyed_) out.push_back(o);
   return out;
+}
+
+const Scene::Index::value_type* Scene::look_up_tag(std::string_view tag) const {
+  auto it = by_tag_.find(tag);
+  const Index::value_type* tagged = it == by_tag_.end() ? nullptr : &*it;
+  recent_tags_.put(tag, tagged);
+  return tagged;
 }
 
 const Scene::Index::value_type* Scene::look_up_name(std::string_view name) const {
@@ -144,8 +152,9 @@ const Scene::Index::value_type* Scene::look_up_name(std::string_view name) const
 Scene::Index::iterator Scene::index_entry(Index& index, const std::string& key) {
   auto it = index.find(key);
   if (it != index.end()) return it;
-  if (&index == &by_name_)  // "no object of that name" may be wrong now
-    recent_names_.forget_if([](const Index::value_type* named) { return named == nullptr; });
+  // "No object of that name (or tag)" may be wrong now.
+  auto missing = [](const Index::value_type* entry) { return entry == nullptr; };
+  (&index == &by_name_ ? recent_names_ : recent_tags_).forget_if(missing);
   return index.emplace(key, std::vector<Object*>{}).first;
 }
 

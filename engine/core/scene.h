@@ -69,9 +69,10 @@ class Scene {
         if (o && o->active() && !o->destroyed() && o->tag() == tag && !visit(o)) return;
       return;
     }
-    auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) return;
-    for (Object* o : it->second)
+    const Index::value_type* const* hit = recent_tags_.get(tag);
+    const Index::value_type* tagged = hit ? *hit : look_up_tag(tag);
+    if (!tagged) return;
+    for (Object* o : tagged->second)
       if (o->active() && !o->destroyed() && !visit(o)) return;
   }
   /// The first component of type T on an active object, in creation order.
@@ -196,6 +197,7 @@ class Scene {
   void release_object(Object& o);
   void resume(size_t index, double now);
   [[gnu::noinline]] const Index::value_type* look_up_name(std::string_view name) const;
+  [[gnu::noinline]] const Index::value_type* look_up_tag(std::string_view tag) const;
   Index::iterator index_entry(Index& index, const std::string& key);  // made when missing
   void index_add(Index& index, const std::string& key, Object* o);
   void index_remove(Index& index, const std::string& key, Object* o);
@@ -223,6 +225,7 @@ class Scene {
   // name). Entries of the index are never erased while the scene lives.
   mutable RecentLookups<const Index::value_type*> recent_names_;
   Index by_tag_;
+  mutable RecentLookups<const Index::value_type*> recent_tags_;  // the same for tags
   std::vector<Behaviour*> behaviours_;
   bool behaviours_dirty_ = false;
   std::vector<Behaviour*> pending_starts_;

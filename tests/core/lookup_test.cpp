@@ -70,6 +70,19 @@ TEST(Lookup, FindByABufferRewrittenWithAnotherNameOrAfterTheNameAppears) {
   EXPECT_EQ(scene.find(later), nullptr);
   a->set_name("Pad D");
   EXPECT_EQ(scene.find(later), a);
+  // Tags alike.
+  std::string tag = "TagA";
+  EXPECT_TRUE(scene.find_all_by_tag(tag).empty());
+  b->set_tag("TagA");
+  EXPECT_EQ(scene.find_all_by_tag(tag), std::vector<Object*>{b});
+  c->set_tag("TagB");
+  tag[3] = 'B';
+  int seen = 0;
+  scene.for_each_with_tag(tag, [&](Object& o) {
+    EXPECT_EQ(&o, c);
+    ++seen;
+  });
+  EXPECT_EQ(seen, 1);
 }
 
 TEST(Lookup, FindAllByTagReturnsActiveObjectsInCreationOrder) {
