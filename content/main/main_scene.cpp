@@ -17,6 +17,7 @@
 #include "content/main/ufo_content.h"
 #include "content/main/world_content.h"
 #include "content/synth/install_sounds.h"
+#include "content/synth/sounds.h"
 #include "content/synth/synth.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -122,6 +123,9 @@ void install_main(Engine& engine) {
   synth::install_sounds(engine.resources(), !engine.config().headless);
   // A window plays the sounds: they are made meanwhile, not in the frame of their first play.
   if (!engine.config().headless) synth::prefetch_sounds();
+  // Headless, a sound is only its length, read from the cache: all read now, so that the first
+  // play of one in a run (a robot broken, the gate's button) allocates nothing.
+  else for (std::string_view name : synth::sound_names()) engine.resources().get<const AudioClip>(name);
   install_track_templates(engine);
   install_special_templates(engine);
   // Desktop keys of the virtual buttons the interface offers (the player's own keys are bound

@@ -21,6 +21,8 @@ Scene::Scene(Engine& engine, bool live) : engine_(&engine), live_(live) {
     free_slots_.reserve(4096);
     pending_starts_.reserve(1024);
     starting_.reserve(1024);
+    destroy_queue_.reserve(256);  // delayed destroys: a track with robots queues dozens at once
+    spare_fns_.reserve(128);      // and the boxes kept from the schedules it ends
   }
 }
 

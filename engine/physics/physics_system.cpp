@@ -38,6 +38,7 @@ void for_each_in_subtree(Object& root, F&& f) {
 
 PhysicsSystem::PhysicsSystem(Vec3 gravity, Vec2 gravity2d) : s3_(gravity), s2_(gravity2d) {
   touches_.reserve(256);  // a busy step's contacts, so that none grows the list later
+  s3_.records.prime(64);  // records for the most bodies a track has alive, robots included
   desc3d_.colliders.reserve(64);
   desc2d_.colliders.reserve(64);
 }

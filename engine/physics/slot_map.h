@@ -64,6 +64,12 @@ class SlotMap {
     return out;
   }
 
+  /// Makes new records for spare() until `count` are kept, so that a world's busiest moment
+  /// later (more bodies alive than ever before) takes them instead of allocating.
+  void prime(std::size_t count) {
+    while (spare_.size() < count) spare_.push_back(std::make_unique<T>());
+  }
+
   /// Erases the record (as erase does), resets it and keeps it for spare().
   void recycle(BodyId id) {
     if (std::unique_ptr<T> item = erase(id)) {

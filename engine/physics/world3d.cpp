@@ -399,6 +399,7 @@ struct PhysicsWorld3D::Impl {
   BodyDesc clean;
   std::vector<int> solids, triggers, enabled;
   static constexpr std::size_t kCollidersRoom = 64, kContactsRoom = 256;
+  static constexpr std::size_t kBodiesRoom = 64;  // spare bodies beyond the most a run has alive
 
   explicit Impl(Vec3 g) : gravity(g) {
     // Room up front for a busy track's contacts and a body of many colliders, so that a run's
@@ -408,6 +409,7 @@ struct PhysicsWorld3D::Impl {
     events.reserve(kContactsRoom);
     touching.reserve(kContactsRoom);
     was_touching.reserve(kContactsRoom);
+    bodies.prime(kBodiesRoom);
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setGravity(to_bt(g));
     // Set once for the process; it only acts on objects flagged with custom materials, all ours.

@@ -60,6 +60,11 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
   bool become_copy_of(const Component& original) override;
 
  protected:
+  // A system built in the scene (not a copy, which has it already) gets the room a copy would
+  // have, so that its first burst in a run does not grow the list.
+  void on_attach() override {
+    if (state_.live.capacity() == 0) state_.live = room_for(*this);
+  }
   void joined() override;
   void leaving() override { clear(); }
 

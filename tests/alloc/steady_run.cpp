@@ -23,6 +23,9 @@ SteadyRun steady_run(std::uint64_t seed, int warm_up, int counted, bool stacks) 
     o.data_dir = dir.string();
     app::Driver driver(o, nullptr);
     driver.settings().set_int(game::keys::Tutorial, 1);
+    // A profile that has switched gravity before: the first switch of a new profile adds its
+    // key to the store once in the profile's life, which is not a steady state's doing.
+    driver.settings().set_int(game::keys::GravitySwitch, 0);
     out.loaded = driver.load("main");
     if (out.loaded) {
       app::Autopilot pilot(driver);
