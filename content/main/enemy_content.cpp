@@ -209,6 +209,7 @@ void cube_steps(Object& root) {
 
 void install_enemy_templates(Engine& engine) {
   Resources& r = engine.resources();
+  r.add_template("Roboto", build_robot);
   r.add_template("BoostCube", drone);
   r.add_template("EqulizerBomb", equalizer_bomb);
   r.add_template("PortalX", portal_gate);

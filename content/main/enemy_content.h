@@ -11,10 +11,9 @@ class Scene;
 
 namespace bb::content {
 
-/// Registers "BoostCube", "EqulizerBomb", "PortalX" and "CubeSteps".
+/// Registers "Roboto", "BoostCube", "EqulizerBomb", "PortalX" and "CubeSteps".
 void install_enemy_templates(Engine& engine);
-/// Builds the robot template "Roboto". Not registered yet: with robots on every track a run
-/// still allocates after the allocation test's warm-up (docs/levels.md).
+/// Builds the robot template "Roboto".
 void build_robot(Object& root);
 /// Adds "Heart 2" inside the second life icon of "Power Bar" (call after the interface is built).
 void build_heart(Scene& scene);
