@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "content/main/player_content.h"
 #include "content/main/track_layout.h"
@@ -58,6 +59,40 @@ Mesh squashed(Mesh m, Vec3 s, Vec3 at) {
   return m;
 }
 
+// The saucer's looks never change, so they are made once and shared by every load of the scene
+// (a retry reloads it).
+const std::vector<TextureRef>& hull_frames() {
+  static const std::vector<TextureRef> frames = [] {
+    std::vector<TextureRef> out;
+    for (int i = 0; i < kFrames; ++i) out.push_back(hull_frame(i));
+    return out;
+  }();
+  return frames;
+}
+
+// A flat disc with a dome on top (local -z); the lamps' texture runs round it.
+const MeshRef& hull_mesh() {
+  static const MeshRef mesh = [] {
+    Mesh hull = squashed(meshes::sphere(1, 40, 20), {kRadius, kRadius, 0.32f}, {});
+    hull.append(squashed(meshes::sphere(1, 24, 12), {0.5f, 0.5f, 0.42f}, {0, 0, -0.18f}));
+    return share(std::move(hull));
+  }();
+  return mesh;
+}
+
+// Ten lamps round the rim.
+const MeshRef& lamps_mesh() {
+  static const MeshRef mesh = [] {
+    Mesh lamps;
+    for (int i = 0; i < 10; ++i) {
+      const float a = static_cast<float>(i) * 0.6283f;
+      lamps.append(meshes::sphere(0.08f, 8, 6), {std::cos(a) * kRadius * 0.98f, std::sin(a) * kRadius * 0.98f, 0.05f});
+    }
+    return share(std::move(lamps));
+  }();
+  return mesh;
+}
+
 }  // namespace
 
 void build_ufo(Scene& scene) {
@@ -73,16 +108,14 @@ void build_ufo(Scene& scene) {
   rb.set_constraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
   ufo.add<CapsuleCollider>(0.45f, 2 * kRadius, 0).set_enabled(false);
 
-  // The hull: a flat disc with a dome on top (local -z), the lamps' texture round it.
-  Mesh hull = squashed(meshes::sphere(1, 40, 20), {kRadius, kRadius, 0.32f}, {});
-  hull.append(squashed(meshes::sphere(1, 24, 12), {0.5f, 0.5f, 0.42f}, {0, 0, -0.18f}));
+  // The hull, showing the first of its lamp frames.
   Material look;
-  look.texture = hull_frame(0);
+  look.texture = hull_frames()[0];
   look.emission = 1.4f;
   look.rim = 1.0f;
-  ufo.add<MeshRenderer>(share(std::move(hull)), look);
+  ufo.add<MeshRenderer>(hull_mesh(), look);
   auto& animate = ufo.add<game::UfoAnimate>();
-  for (int i = 0; i < kFrames; ++i) animate.Ufo.push_back(hull_frame(i));
+  animate.Ufo = hull_frames();
 
   // The beam, straight down from the hull (its child keeps the world's axes).
   const Quat world = Quat::euler(kFlat).conjugate();
@@ -109,12 +142,7 @@ void build_ufo(Scene& scene) {
 
   // Lamps turning round the rim, and the rim's glowing line.
   Object& fx = *scene.create("fx", &ufo);
-  Mesh lamps;
-  for (int i = 0; i < 10; ++i) {
-    const float a = static_cast<float>(i) * 0.6283f;
-    lamps.append(meshes::sphere(0.08f, 8, 6), {std::cos(a) * kRadius * 0.98f, std::sin(a) * kRadius * 0.98f, 0.05f});
-  }
-  fx.add<MeshRenderer>(share(std::move(lamps)), looks::glow(looks::kGold, 3.0f));
+  fx.add<MeshRenderer>(lamps_mesh(), looks::glow(looks::kGold, 3.0f));
   AnimationTrack spin{.property = AnimProperty::Rotation, .path = "", .keys = {}};
   spin.keys = {Keyframe{.time = 0, .value = {0, 0, 0}}, Keyframe{.time = 1.5f, .value = {0, 0, 360}}};
   AnimationClip turn;
