@@ -131,6 +131,15 @@ bool read_header(std::ifstream& in, std::string_view name, uint32_t& rate, uint3
   return rate != 0 && rate <= 192000 && (channels == 1 || channels == 2) && count <= (uint64_t{1} << 28);
 }
 
+// A clip named `name` in the header's format, with no samples yet.
+std::shared_ptr<AudioClip> header_clip(std::string_view name, uint32_t rate, uint32_t channels) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(name);
+  clip->sample_rate = static_cast<int>(rate);
+  clip->channels = static_cast<int>(channels);
+  return clip;
+}
+
 }  // namespace
 
 uint64_t pcm_hash(const AudioClip& clip) {
@@ -160,10 +169,7 @@ std::shared_ptr<AudioClip> read_cached_clip(const std::string& dir, std::string_
   uint32_t rate = 0, channels = 0;
   uint64_t count = 0, hash = 0;
   if (!in || !read_header(in, name, rate, channels, count, hash)) return nullptr;
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::string(name);
-  clip->sample_rate = static_cast<int>(rate);
-  clip->channels = static_cast<int>(channels);
+  auto clip = header_clip(name, rate, channels);
   clip->samples.resize(static_cast<size_t>(count));
   if (!in.read(reinterpret_cast<char*>(clip->samples.data()), static_cast<std::streamsize>(count * sizeof(int16_t))))
     return nullptr;
@@ -182,10 +188,7 @@ std::shared_ptr<AudioClip> open_cached_clip(const std::string& dir, std::string_
   const auto offset = static_cast<uint64_t>(in.tellg());
   const size_t frames = static_cast<size_t>(count / channels);
   const auto head = static_cast<size_t>(std::max(0.0, head_seconds) * rate);
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::string(name);
-  clip->sample_rate = static_cast<int>(rate);
-  clip->channels = static_cast<int>(channels);
+  auto clip = header_clip(name, rate, channels);
   clip->silent_frames = frames;
   clip->reader = FileClipReader::open(path, offset, frames, static_cast<int>(channels), head);
   // Checked once through the reader itself, a chunk at a time, so what was checked is what plays.
@@ -204,10 +207,7 @@ std::shared_ptr<AudioClip> read_cached_length(const std::string& dir, std::strin
   if (!read_header(in, name, rate, channels, count, hash) || count % channels != 0) return nullptr;
   // A file cut short (or grown) is not trusted for its length either.
   if (static_cast<uint64_t>(in.tellg()) + count * sizeof(int16_t) != size) return nullptr;
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::string(name);
-  clip->sample_rate = static_cast<int>(rate);
-  clip->channels = static_cast<int>(channels);
+  auto clip = header_clip(name, rate, channels);
   clip->silent_frames = static_cast<size_t>(count / channels);
   return clip;
 }
