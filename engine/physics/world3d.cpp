@@ -80,6 +80,11 @@ struct Part {
   bool trigger = false;
   bool has_enabled = false;  // false: the part pairs with nothing and stops no ray
   bool compound = false;     // shape is a btCompoundShape of the enabled colliders
+  // A part of one collider placed off the body's origin carries that collider's own shape, its
+  // object set at the body's pose times the placement (a compound of one child costs Bullet far
+  // more). Never the rigid body of a dynamic body: the solver turns that about its own origin.
+  bool shifted = false;
+  btTransform shift = btTransform::getIdentity();
   bool mixed_material = false;
   std::vector<int> colliders;       // the body's collider indices carried by this part
   std::vector<int> child_collider;  // compound child index -> collider index
@@ -112,6 +117,9 @@ struct Body3D {
   std::unique_ptr<btCollisionObject> trigger_object;
   Part parts[2];
   int part_count = 1;
+  // Where a static or kinematic body is (its parts' objects may sit off it); a dynamic body is
+  // where its rigid body is.
+  btTransform pose = btTransform::getIdentity();
   // Kinematic bodies move by their own velocity; Bullet derives theirs from the motion.
   btVector3 kinematic_linear{0, 0, 0};
   btVector3 kinematic_angular{0, 0, 0};
@@ -127,6 +135,9 @@ struct Body3D {
   Body3D(const Body3D&) = delete;
   Body3D& operator=(const Body3D&) = delete;
 
+  const btTransform& where() const { return motion == Motion::Dynamic ? rb->getWorldTransform() : pose; }
+  static btTransform placed(const Part& p, const btTransform& at) { return p.shifted ? at * p.shift : at; }
+
   /// Back to a new body's state (out of the world first), keeping the room of its lists.
   void reset() {
     rb.reset();
@@ -137,10 +148,12 @@ struct Body3D {
       p.child_collider.clear();
       p.body = nullptr;
       p.object = nullptr;
-      p.trigger = p.has_enabled = p.compound = p.mixed_material = false;
+      p.trigger = p.has_enabled = p.compound = p.shifted = p.mixed_material = false;
+      p.shift = btTransform::getIdentity();
     }
     placeholder.reset();
     colliders.clear();
+    pose = btTransform::getIdentity();
     user_id = serial = 0;
     motion = Motion::Dynamic;
     mass = 0;
@@ -412,6 +425,9 @@ struct PhysicsWorld3D::Impl {
     bodies.prime(kBodiesRoom);
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setGravity(to_bt(g));
+    // Only what can move has its bounds worked out each step; a resting body's bounds change
+    // only when it is placed, enabled or reshaped, and those update them at once.
+    world->setForceUpdateAllAabbs(false);
     // Set once for the process; it only acts on objects flagged with custom materials, all ours.
     gContactAddedCallback = contact_added;
   }
@@ -442,7 +458,7 @@ struct PhysicsWorld3D::Impl {
 
   void sync_trigger_object(Body3D& b) {
     if (!b.trigger_object) return;
-    b.trigger_object->setWorldTransform(b.rb->getWorldTransform());
+    b.trigger_object->setWorldTransform(Body3D::placed(b.parts[1], b.where()));
   }
 
   // Rebuilds a compound part from its enabled colliders. An all-disabled part keeps its old
@@ -491,7 +507,10 @@ struct PhysicsWorld3D::Impl {
       return;
     }
     const Collider3D& first = b.colliders[static_cast<std::size_t>(p.colliders.front())];
-    p.compound = p.colliders.size() > 1 || !is_identity_placement(first.desc);
+    const bool off_origin = !is_identity_placement(first.desc);
+    p.shifted = p.colliders.size() == 1 && off_origin && (trigger || b.motion != Motion::Dynamic);
+    p.compound = p.colliders.size() > 1 || (off_origin && !p.shifted);
+    if (p.shifted) p.shift = local_transform(first.desc);
     if (p.compound) {
       // Built from every collider first, so the inertia below does not depend on which start disabled.
       p.compound_shape = std::make_unique<btCompoundShape>(true, static_cast<int>(p.colliders.size()));
@@ -538,20 +557,23 @@ struct PhysicsWorld3D::Impl {
     btTransform start(to_bt(d.rotation), to_bt(d.position));
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, nullptr);
     b.rb = std::make_unique<btRigidBody>(info);
-    b.rb->setWorldTransform(start);
-    b.rb->setInterpolationWorldTransform(start);
+    b.pose = start;
     bool rb_is_trigger = solids.empty() && !triggers.empty();
     build_part(b, b.parts[0], b.rb.get(), rb_is_trigger, rb_is_trigger ? triggers : solids);
     if (!solids.empty() && !triggers.empty()) {
       b.trigger_object = std::make_unique<btCollisionObject>();
-      b.trigger_object->setWorldTransform(start);
       b.trigger_object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                           (b.motion == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                                       : btCollisionObject::CF_KINEMATIC_OBJECT));
-      b.trigger_object->setActivationState(DISABLE_DEACTIVATION);
+      // A static body's triggers rest like its solids: only what moves wakes their pairs.
+      b.trigger_object->setActivationState(b.motion == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       build_part(b, b.parts[1], b.trigger_object.get(), true, triggers);
       b.part_count = 2;
     }
+    const btTransform at = Body3D::placed(b.parts[0], start);
+    b.rb->setWorldTransform(at);
+    b.rb->setInterpolationWorldTransform(at);
+    sync_trigger_object(b);
 
     btVector3 inertia(0, 0, 0);
     if (b.motion == Motion::Dynamic) b.rb->getCollisionShape()->calculateLocalInertia(b.mass, inertia);
@@ -592,9 +614,9 @@ struct PhysicsWorld3D::Impl {
       if (b.motion == Motion::Kinematic) {
         // Bullet turns the transform change into the kinematic body's velocity for the solver.
         btTransform next;
-        btTransformUtil::integrateTransform(b.rb->getWorldTransform(), b.kinematic_linear, b.kinematic_angular,
-                                            dt, next);
-        b.rb->setWorldTransform(next);
+        btTransformUtil::integrateTransform(b.pose, b.kinematic_linear, b.kinematic_angular, dt, next);
+        b.pose = next;
+        b.rb->setWorldTransform(Body3D::placed(b.parts[0], next));
         b.pre_linear = b.kinematic_linear;
         b.pre_angular = b.kinematic_angular;
       } else if (b.motion == Motion::Dynamic) {
@@ -605,7 +627,7 @@ struct PhysicsWorld3D::Impl {
     });
     world->stepSimulation(dt, 0, dt);
     bodies.for_each([&](Body3D& b) {
-      if (b.enabled) sync_trigger_object(b);
+      if (b.enabled && b.motion == Motion::Dynamic) sync_trigger_object(b);
     });
     collect_events();
   }
@@ -689,7 +711,8 @@ struct PhysicsWorld3D::Impl {
 
   static btVector3 point_velocity(const Body3D& b, const btVector3& p) {
     if (b.motion == Motion::Static) return {0, 0, 0};
-    return b.pre_linear + b.pre_angular.cross(p - b.rb->getCenterOfMassPosition());
+    const btVector3 centre = b.motion == Motion::Dynamic ? b.rb->getCenterOfMassPosition() : b.pose.getOrigin();
+    return b.pre_linear + b.pre_angular.cross(p - centre);
   }
 };
 
@@ -742,8 +765,10 @@ bool PhysicsWorld3D::set_transform(BodyId id, Vec3 position, Quat rotation) {
     return false;
   }
   btTransform t(to_bt(safe_rotation(rotation)), to_bt(position));
-  b->rb->setWorldTransform(t);
-  b->rb->setInterpolationWorldTransform(t);
+  b->pose = t;
+  const btTransform at = Body3D::placed(b->parts[0], t);
+  b->rb->setWorldTransform(at);
+  b->rb->setInterpolationWorldTransform(at);
   impl_->sync_trigger_object(*b);
   if (b->enabled) {
     impl_->world->updateSingleAabb(b->rb.get());
@@ -755,7 +780,7 @@ bool PhysicsWorld3D::set_transform(BodyId id, Vec3 position, Quat rotation) {
 Pose3D PhysicsWorld3D::transform(BodyId id) const {
   const Body3D* b = impl_->bodies.get(id);
   if (!b) return {};
-  const btTransform& t = b->rb->getWorldTransform();
+  const btTransform& t = b->where();
   return {from_bt(t.getOrigin()), from_bt(t.getRotation())};
 }
 

@@ -471,6 +471,87 @@ TEST(BadInput3D, BadValuesGetSafeDefaultsAndAMessage) {
   EXPECT_TRUE(world.events().empty());
 }
 
+// A body of one collider placed off its origin (a track block's box starts at the block's x)
+// must behave as the same collider does beside others: its pose is where it was put or carried,
+// and the collider sits at that pose times its placement, wherever the body moves or turns.
+struct OffOriginCase {
+  const char* what;
+  bool kinematic;
+  Vec3 velocity, spin;  // kinematic only
+  bool teleport;        // set_transform half way
+};
+
+class OffOrigin3D : public ::testing::TestWithParam<OffOriginCase> {};
+
+TEST_P(OffOrigin3D, AColliderOffTheOriginSitsWhereThePosePutsIt) {
+  const OffOriginCase& c = GetParam();
+  ColliderDesc box = ColliderDesc::box({0.5f, 0.3f, 0.4f}, {2, 1, 0});
+  box.rotation = Quat::euler(0, 0, 30);
+  // The same body twice: alone, and with a far-off second collider beside it.
+  auto run = [&](bool beside) {
+    PhysicsWorld3D world;
+    BodyDesc d;
+    d.user_id = kBox;
+    d.mass = 0;
+    d.kinematic = c.kinematic;
+    d.position = {1, 2, 3};
+    d.rotation = Quat::euler(0, 20, 0);
+    d.colliders = {box};
+    if (beside) d.colliders.push_back(ColliderDesc::box({0.1f, 0.1f, 0.1f}, {0, -50, 0}));
+    BodyId id = world.add_body(d);
+    world.set_velocity(id, c.velocity);
+    world.set_angular_velocity(id, c.spin);
+    std::vector<float> out;
+    for (int i = 0; i < 30; ++i) {
+      if (c.teleport && i == 15) world.set_transform(id, {-4, 1, 2}, Quat::euler(10, -40, 5));
+      world.step(kDt);
+    }
+    Pose3D p = world.transform(id);
+    out.insert(out.end(), {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z,
+                           p.rotation.w});
+    // Rays at the collider's centre from six sides, and one just past its end.
+    const Vec3 centre = p.position + p.rotation * Vec3{2, 1, 0};
+    for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+      auto hit = world.raycast(centre - dir * 5, dir, 10);
+      EXPECT_TRUE(hit) << c.what;
+      if (!hit) continue;
+      EXPECT_EQ(hit->collider, 0) << c.what;
+      out.insert(out.end(), {hit->point.x, hit->point.y, hit->point.z, hit->distance});
+    }
+    const Vec3 past = p.position + p.rotation * Vec3{2.9f, 1, 0};
+    EXPECT_FALSE(world.raycast(past - Vec3{0, 5, 0}, {0, 1, 0}, 10)) << c.what;
+    return out;
+  };
+  const std::vector<float> alone = run(false), beside = run(true);
+  ASSERT_EQ(alone.size(), beside.size());
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(alone[i], beside[i]) << c.what << ": pose " << i;
+  for (std::size_t i = 7; i < alone.size(); ++i) EXPECT_NEAR(alone[i], beside[i], 1e-4f) << c.what << ": ray " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OffOrigin3D,
+                         ::testing::Values(OffOriginCase{"static", false, {}, {}, false},
+                                           OffOriginCase{"static, moved", false, {}, {}, true},
+                                           OffOriginCase{"kinematic, carried and turning", true, {-9, 0.5f, 0}, {0, 40, 25}, false},
+                                           OffOriginCase{"kinematic, moved", true, {-9, 0, 0}, {}, true}));
+
+// A trigger off the origin of a falling body (solid at its centre) goes with the body.
+TEST_F(World3D, TriggerOffAFallingBodysOriginFallsWithIt) {
+  BodyDesc d;
+  d.user_id = kBox;
+  d.position = {0, 6, 0};
+  d.colliders = {ColliderDesc::box({0.5f, 0.5f, 0.5f}), ColliderDesc::box({0.5f, 0.5f, 0.5f}, {3, 0, 0})};
+  d.colliders[1].is_trigger = true;
+  BodyId id = world.add_body(d);
+  run(40);
+  const float y = world.transform(id).position.y;
+  ASSERT_LT(y, 4.0f);
+  auto hit = world.raycast({3, 20, 0}, {0, -1, 0}, 30, true);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->user_id, kBox);
+  EXPECT_EQ(hit->collider, 1);
+  EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
+}
+
 TEST(Determinism3D, SameCallsGiveBitIdenticalResults) {
   auto run = [] {
     PhysicsWorld3D world;
