@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/autopilot_check.h"
 #include "app/autopilot_timeline.h"
 #include "app/driver.h"
 #include "engine/core/engine.h"
@@ -16,28 +17,17 @@ namespace bb::app {
 
 namespace {
 
-// Planning, in game seconds and frames of 1/60 s.
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kStep = 0.02f;          // the physics step the motion is simulated with
-constexpr float kHorizon = 1.6f;        // how far ahead a plan is checked
+using namespace check;
+
+// Planning, in game seconds and frames of 1/60 s (the check's own figures are with it).
 constexpr float kDecideWithin = 0.65f;  // act only once doing nothing meets trouble this soon
-constexpr float kReact = 0.6f;
-constexpr float kLandingLag = 0.06f;    // a jump from the ground comes this long after the landing at the soonest          // after a landing the next jump is the next decision's, from this long on
 constexpr int kLatestJump = 48;         // first jumps are tried up to this many frames ahead
-// Later jumps of a plan (in the air, or past a landing from the ground): tried from 0.1 s to
-// 1.2 s after the one before, every 4 frames; at most two of them; a bounded search per frame.
-constexpr float kNextJumpMin = 6 * kFrame, kNextJumpMax = 72 * kFrame, kNextJumpStep = 4 * kFrame;
-constexpr int kExtraJumps = 2;
+constexpr int kExtraJumps = kMaxJumps - 1;  // later jumps of a plan
 constexpr int kPlanBudget = 2500;
-constexpr float kClear = 1e9f;
 // Safety margins around what hurts, and inside what must be flown through.
 constexpr float kHazardMarginX = 0.06f, kHazardMarginY = 0.1f;
 constexpr float kRingInset = 0.12f;
-// A block whose top is at most this far above the character's feet lifts it (the forgiving edge).
-constexpr float kStepUp = 0.3f;
 constexpr float kLookAhead = 32;        // pieces farther than this ahead are ignored
-// Robots hop now and then (about 0.3 high): their box is taken this much taller.
-constexpr float kRobotHop = 0.35f;
 // Drones, once set off: how fast they speed up (a push every frame, a little over 1.2 times the
 // force per second for their mass of 1, less gravity going up), by their pose.
 constexpr float kDroneRise = 520, kDroneDive = 540, kDroneShot = 3600;
@@ -52,11 +42,8 @@ constexpr int kSwitchSettle = 20;       // frames between switches
 // down); from the ground it takes a hop first, and the robots shatter from kHopDropTakes on. A
 // drop is made only where some plan keeps the way clear after it.
 constexpr float kDropAttackSoonest = 0.2f, kDropAttackLatest = 1.0f;
-constexpr float kDropKillFor = 1.0f;
 constexpr float kDropKillTimer = 1.1f;   // each landing's own timer (the first to run out ends the attack)
-constexpr float kDropKillMargin = 0.1f;  // taken off a timer's end to be safe
 constexpr size_t kMaxKillEnds = 16;
-constexpr float kDropSpeedMin = 2.3f;
 constexpr float kDropAttackClear = 0.6f;  // from the ground: nothing else in the way this soon
 constexpr int kDropLatestSteps = 25;  // a rescuing drop is looked for this many physics steps ahead
 constexpr float kHopDropTakes = 0.1f;
@@ -91,167 +78,13 @@ bool is_ring(const Object& o) { return o.name() == "Circle3D(Clone)" || o.name()
 
 }  // namespace
 
-namespace {
 
-// Where a plan's check stands at the start of a step.
-struct SimState {
-  int next = 0;          // the next planned jump
-  int jumps = 0;         // a planned jump with none left does nothing; a landing gives both back
-  float jumped_at = 0;
-  float landed_at = -1;  // the last landing, while standing
-  float end = kHorizon;  // where the check stops
-  float y = 0, vy = 0;
-  uint32_t hit = 0;      // rings whose hole the character has been through, one bit each
-  bool dropped = false;  // a drop under way: robots shatter until a while after it lands
-  float drop_landed = -1;
-  bool robot_broken = false;  // a robot has shattered on the character (it stopped the fall once)
-  bool grounded = false;      // touched a block since the last jump: a drop then lands at once
-  float kill_end = kClear;    // the drop's attack ends here at the latest (another landing's timer)
-  uint32_t broken = 0;        // robots shattered on the character (gone from then on), one bit a slot
-};
-// A check's answer: the time of the trouble (kClear: none) and the step it came at, or the step
-// where the check stopped.
-struct Outcome {
-  float at;
-  int step;
-};
 
-SimState start_state(const Autopilot::View& v) {
-  SimState s;
-  s.jumps = v.jumps;
-  s.y = v.py, s.vy = v.vy;
-  // Falling, the character has not just jumped: a landing right away gives the jumps back.
-  if (v.vy < 0) s.jumped_at = -1;
-  s.dropped = v.dropping;
-  s.grounded = v.grounded;
-  if (v.dropping)
-    for (int i = 0; i < v.kill_end_count; ++i) s.kill_end = std::min(s.kill_end, v.kill_ends[i] - kDropKillMargin);
-  return s;
-}
-
-// Runs the plan from step k in state s, writing the state at the start of each step to `record`.
-Outcome simulate(const PlanTimeline& line, const Autopilot::View& v, const float* planned, int count,
-                 bool whole_horizon, float immune_for, int k, SimState s, SimState* record) {
-  // Once the planned jumps are made and the character stands again, what follows is for later
-  // decisions, given a moment to react.
-  const float last_jump = count > 0 ? planned[count - 1] : 0;
-  for (; k < line.steps() && line.start(k) < s.end; ++k) {
-    if (record) record[k] = s;
-    const float t = line.start(k);
-    const bool lagging = s.landed_at >= 0 && t < s.landed_at + kLandingLag;
-    while (s.next < count && t >= planned[s.next] && !lagging) {
-      ++s.next;
-      if (s.jumps > 0) --s.jumps, s.vy = v.jump_speed, s.jumped_at = t, s.landed_at = -1, s.grounded = false;
-    }
-    if (!s.dropped && v.drop_at >= 0 && t >= v.drop_at - 1e-4f && (!v.drop_when_falling || s.vy < -kDropSpeedMin)) {
-      s.vy = -v.jump_speed, s.dropped = true;
-      if (s.grounded) s.drop_landed = t;
-      // A timer that may run out after the drop ends its attack (either way of the margin).
-      for (int i = 0; i < v.kill_end_count; ++i)
-        if (v.kill_ends[i] + kDropKillMargin > t) s.kill_end = std::min(s.kill_end, v.kill_ends[i] - kDropKillMargin);
-    }
-    s.vy -= v.gravity * kStep;
-    s.y += s.vy * kStep;
-    const float at = line.at(k);
-
-    // Standing on the highest floor under the character (a low step lifts it up); a ceiling
-    // stops it going up.
-    const float feet = s.y - v.half;
-    float top = -kClear;
-    bool resets = true;
-    for (const PlanTimeline::Floor& f : line.floors(k)) {
-      if (f.y1 <= feet + kStepUp && f.y1 > top) top = f.y1, resets = f.resets;
-      if (s.vy > 0 && f.y0 > feet + v.half && s.y + v.half > f.y0) s.y = f.y0 - v.half, s.vy = 0;
-    }
-    if (feet < top + 0.01f && s.vy <= 0) {
-      s.y = top + v.half, s.vy = 0;
-      s.grounded = true;
-      if (s.dropped && s.drop_landed < 0) s.drop_landed = at;
-      if (at > s.jumped_at + 0.1f && resets) {
-        if (s.jumps < 2 && s.landed_at < 0) s.landed_at = at;
-        s.jumps = 2;
-      }
-      // (Not on a block that leaves the character without a jump: nothing is free from there.)
-      if (!whole_horizon && s.next >= count && at >= last_jump && s.end == kHorizon && s.jumps > 0)
-        s.end = std::min(kHorizon, at + kReact);
-    }
-
-    const float y0 = s.y - v.half, y1 = s.y + v.half;
-    for (const PlanTimeline::Ring& r : line.rings(k))
-      if (r.y0 < y1 && r.y1 > y0) s.hit |= 1u << r.index;
-    for (const PlanTimeline::Hazard& h : line.hazards(k)) {
-      if (h.ring >= 0 && h.ring < 16 && (s.hit >> h.ring & 1u)) continue;
-      if (h.robot >= 0 && (s.broken >> h.robot & 1u)) continue;
-      if (h.robot >= 0 && ((at >= v.immune_from && at < immune_for) ||
-                      (s.dropped && at < s.kill_end && (s.drop_landed < 0 || at < s.drop_landed + kDropKillFor)))) {
-        // It shatters on the character, but its body still stops a rise under way, and the
-        // first one met stops a fall too: the character drops on from where it broke it.
-        if (h.y0 < y1 && h.y1 - kRobotHop > y0) {
-          if (s.vy > 0) s.vy = 0;
-          else if (!s.robot_broken) {
-            // The step it breaks in stops the character dead: it falls on only a step later.
-            s.vy = v.gravity * kStep, s.robot_broken = true;
-          }
-          s.broken |= 1u << h.robot;
-        }
-        continue;
-      }
-      if (h.y0 < y1 && h.y1 > y0) return {at, k};
-    }
-    if (line.behind(k) & ~s.hit) return {at, k};
-  }
-  return {kClear, k};
-}
-
-// The plan `planned` (`count` jumps) differs from the plan checked before it (`parent`, whose
-// steps are in `record`) only from its jump number `from` on: until that jump the character
-// moves alike, so the check starts at the step that jump is made in.
-Outcome resume(const PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, int from,
-               bool whole_horizon, float immune_for, const Outcome& parent, const SimState* record,
-               SimState* out) {
-  int k = 0;
-  while (k < line.steps() && line.start(k) < planned[from]) ++k;
-  // Trouble that came before the new jump is the same, and so is a whole horizon without it.
-  if (parent.at < kClear && k > parent.step) return parent;
-  if (parent.at >= kClear && parent.step >= line.steps() && k >= line.steps()) return parent;
-  if (k > parent.step || k >= line.steps())
-    return simulate(line, v, planned, count, whole_horizon, immune_for, 0, start_state(v), out);
-  SimState s = record[k];
-  s.end = kHorizon;  // with a jump still to come the check goes on
-  return simulate(line, v, planned, count, whole_horizon, immune_for, k, s, out);
-}
-
-// The search for a plan. Each check spends one of `budget`; records[c] holds the steps of the
-// plan with c jumps checked last, which the plans with one jump more start from.
-struct Search {
-  const PlanTimeline& line;
-  const Autopilot::View& view;
-  int budget;
-  SimState records[1 + 3][PlanTimeline::kMaxSteps];
-  Outcome idle{kClear, 0};
-
-  // True when `at` (count jumps), followed by at most `extra` more jumps, keeps the way clear.
-  bool clear_with(float* at, int count, int extra, const Outcome& parent) {
-    if (budget-- <= 0) return false;
-    const Outcome o = resume(line, view, at, count, count - 1, false, view.immune_for, parent,
-                             records[count - 1], count < 3 ? records[count] : nullptr);
-    const float fail = o.at;
-    if (fail >= kClear) return true;
-    if (extra <= 0 || count == 3) return false;
-    // One more jump somewhere between the last one and the trouble.
-    const float last = at[count - 1];
-    for (float t = last + kNextJumpMin; t < fail && t < last + kNextJumpMax; t += kNextJumpStep) {
-      at[count] = t;
-      if (clear_with(at, count + 1, extra - 1, o)) return true;
-      if (budget <= 0) return false;
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
-Autopilot::Autopilot(Driver& driver) : driver_(driver), timeline_(std::make_unique<PlanTimeline>()) {
+Autopilot::Autopilot(Driver& driver)
+    : driver_(driver),
+      timeline_(std::make_unique<PlanTimeline>()),
+      search_(std::make_unique<check::Search>()),
+      drop_search_(std::make_unique<check::Search>()) {
   // Room for a busy track up front: the planner allocates nothing once a run is under way.
   for (auto* v : {&view_.floors, &view_.hazards, &view_.rings, &walls_}) v->reserve(256);
   view_.hazard_ring.reserve(256);
@@ -298,8 +131,8 @@ void Autopilot::before_frame() {
   view.frame = driver_.engine().time().frame_delta;
   view.behind = driver_.engine().time().step_progress * kStep;
   if (view.frame <= 0) return;  // paused
-  const PlanTimeline& line = *timeline_;
-  timeline_->build(view, kStep, kHorizon);
+  PlanTimeline& line = *timeline_;
+  line.build(view, kStep, kHorizon);
 
   // Back on a floor block: both jumps are there again (a scoring block gives nothing back).
   bool resets = false;
@@ -314,14 +147,14 @@ void Autopilot::before_frame() {
   // A jump shows only from the physics step after the press: plan again once it is under way.
   if (jumps_left_ <= 0 || since_press_ < 4) {
     // Out of jumps with trouble coming: a drop may still see robots off.
-    if (jumps_left_ <= 0 && since_press_ >= 4 && trouble(line, view, nullptr, 0, true, view.immune_for) <= kDecideWithin)
-      drop_rescue(view);
+    if (jumps_left_ <= 0 && since_press_ >= 4 && soon_trouble(view) <= kDecideWithin) drop_rescue(view);
     return;
   }
-  Search search{line, view, kPlanBudget, {}, {}};
-  search.idle = simulate(line, view, nullptr, 0, true, view.immune_for, 0, start_state(view), search.records[0]);
+  // Most frames nothing is due soon: the check of doing nothing goes no further than that.
+  if (soon_trouble(view) > kDecideWithin) return;
+  Search& search = *search_;
+  search.begin(line, view, kPlanBudget);
   const float idle_trouble = search.idle.at;
-  if (idle_trouble > kDecideWithin) return;
   // In the air: if landing leaves time to react, the jump waits for the ground.
   if (!standing(view) && trouble(line, view, nullptr, 0, false, view.immune_for) >= kClear) return;
 
@@ -596,8 +429,8 @@ double Autopilot::kill_end_after(double t) const {
 bool Autopilot::clear_plan(const View& v, int earliest) { return first_clear_jump(v, earliest) >= 0; }
 
 int Autopilot::first_clear_jump(const View& v, int earliest) {
-  Search search{*timeline_, v, kPlanBudget, {}, {}};
-  search.idle = simulate(*timeline_, v, nullptr, 0, true, v.immune_for, 0, start_state(v), search.records[0]);
+  Search& search = *drop_search_;
+  search.begin(*timeline_, v, kPlanBudget);
   if (search.idle.at >= kClear) return kNoJump;
   for (int extra = 0; extra <= kExtraJumps; ++extra)
     for (int f = earliest; f <= kLatestJump; ++f) {
@@ -884,9 +717,13 @@ float Autopilot::trouble(const View& v, const float* planned, int count, bool wh
   return trouble(line, v, planned, count, whole_horizon, v.immune_for);
 }
 
-float Autopilot::trouble(const PlanTimeline& line, const View& v, const float* planned, int count,
-                         bool whole_horizon, float immune_for) {
+float Autopilot::trouble(PlanTimeline& line, const View& v, const float* planned, int count, bool whole_horizon,
+                         float immune_for) {
   return simulate(line, v, planned, count, whole_horizon, immune_for, 0, start_state(v), nullptr).at;
+}
+
+float Autopilot::soon_trouble(const View& v) {
+  return simulate(*timeline_, v, nullptr, 0, true, v.immune_for, 0, start_state(v), nullptr, kDecideWithin).at;
 }
 
 }  // namespace bb::app

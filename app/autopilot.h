@@ -25,6 +25,9 @@ namespace bb::app {
 
 class Driver;
 class PlanTimeline;
+namespace check {
+struct Search;
+}
 
 class Autopilot {
  public:
@@ -110,8 +113,11 @@ class Autopilot {
   /// When a jump pressed `frames` frames from now takes effect, in seconds from now.
   static float jump_time(const View& view, int frames);
   /// trouble() over a horizon worked out beforehand; robots are harmless until `immune_for`.
-  static float trouble(const PlanTimeline& line, const View& view, const float* jumps, int count,
-                       bool whole_horizon, float immune_for);
+  static float trouble(PlanTimeline& line, const View& view, const float* jumps, int count, bool whole_horizon,
+                       float immune_for);
+  /// When doing nothing meets trouble, if it does by the moment a decision is due (else a
+  /// larger number).
+  float soon_trouble(const View& view);
   void press_jump();
   /// Runs on the ceiling where a wall stands under it: switches gravity up before the wall and
   /// back down once it has passed. True while the switch owns the character (no jumps then).
@@ -181,6 +187,8 @@ class Autopilot {
   View view_;
   View scratch_;  // the view with a drop or a hop in it, for the drop's checks
   std::unique_ptr<PlanTimeline> timeline_;  // the view's horizon, worked out once per frame
+  std::unique_ptr<check::Search> search_;   // the frame's search for a plan
+  std::unique_ptr<check::Search> drop_search_;  // searches with a drop in them, made during the frame's
   std::vector<Object*> ring_objects_;
 };
 

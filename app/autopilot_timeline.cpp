@@ -18,11 +18,13 @@ PlanTimeline::PlanTimeline() {
 
 void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
   using Box = Autopilot::Box;
-  steps_ = 0;
+  view_ = &v;
+  step_ = step;
+  steps_ = built_ = 0;
   floors_.clear(), hazards_.clear(), rings_.clear();
   floor_at_.clear(), hazard_at_.clear(), ring_at_.clear();
   const float x0 = v.px - v.half, x1 = v.px + v.half;
-  const size_t rings = std::min(v.rings.size(), kRingSlots);
+  rings_seen_ = std::min(v.rings.size(), kRingSlots);
   // Pieces that never come near the column over the horizon are left out: those moving left
   // (even speeding up) that start behind it or are still ahead of it at the end.
   const float last = horizon + step;
@@ -37,41 +39,46 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
     if (!never_near(v.hazards[i])) near_hazards_.push_back(static_cast<uint32_t>(i));
   // The same clock as the check's own loop, so every step's time is the very same float.
   for (float t = 0; t < horizon && steps_ < kMaxSteps; t += step) {
-    const float at = t + step;
     start_[steps_] = t;
-    at_[steps_] = at;
-    floor_at_.push_back(static_cast<uint32_t>(floors_.size()));
-    hazard_at_.push_back(static_cast<uint32_t>(hazards_.size()));
-    ring_at_.push_back(static_cast<uint32_t>(rings_.size()));
-    for (uint32_t i : near_floors_) {
-      const Box& f = v.floors[i];
-      if (f.x0 + f.vx * at < x1 && f.x1 + f.vx * at > x0) floors_.push_back({f.y0, f.y1, f.resets});
-    }
-    for (size_t i = 0; i < rings; ++i) {
-      const Box r = Autopilot::moved(v.rings[i], at, v.px);
-      if (r.x0 < x1 && r.x1 > x0) rings_.push_back({r.y0, r.y1, static_cast<int>(i)});
-    }
-    for (uint32_t i : near_hazards_) {
-      const Box& b = v.hazards[i];
-      Box h = Autopilot::moved(b, at, v.px);
-      if (h.y0 < b.gone_below) continue;
-      if (b.ax != 0 || b.ay != 0) {
-        // Fast movers: all they swept through since the last step.
-        const Box before = Autopilot::moved(b, at - step, v.px);
-        h.x0 = std::min(h.x0, before.x0), h.x1 = std::max(h.x1, before.x1);
-        h.y0 = std::min(h.y0, before.y0), h.y1 = std::max(h.y1, before.y1);
-      }
-      if (h.x0 < x1 && h.x1 > x0) {
-        const int ring = i < v.hazard_ring.size() ? v.hazard_ring[i] : -1;
-        hazards_.push_back({h.y0, h.y1, ring, b.robot ? static_cast<int>(i % 32) : -1});
-      }
-    }
-    uint32_t behind = 0;
-    for (size_t i = 0; i < rings; ++i)
-      if (v.rings[i].x1 + v.rings[i].vx * at < x0) behind |= 1u << i;
-    behind_[steps_] = behind;
+    at_[steps_] = t + step;
     ++steps_;
   }
+  floor_at_.push_back(0), hazard_at_.push_back(0), ring_at_.push_back(0);
+}
+
+void PlanTimeline::add_step() {
+  using Box = Autopilot::Box;
+  const Autopilot::View& v = *view_;
+  const float x0 = v.px - v.half, x1 = v.px + v.half;
+  const float at = at_[built_], step = step_;
+  for (uint32_t i : near_floors_) {
+    const Box& f = v.floors[i];
+    if (f.x0 + f.vx * at < x1 && f.x1 + f.vx * at > x0) floors_.push_back({f.y0, f.y1, f.resets});
+  }
+  for (size_t i = 0; i < rings_seen_; ++i) {
+    const Box r = Autopilot::moved(v.rings[i], at, v.px);
+    if (r.x0 < x1 && r.x1 > x0) rings_.push_back({r.y0, r.y1, static_cast<int>(i)});
+  }
+  for (uint32_t i : near_hazards_) {
+    const Box& b = v.hazards[i];
+    Box h = Autopilot::moved(b, at, v.px);
+    if (h.y0 < b.gone_below) continue;
+    if (b.ax != 0 || b.ay != 0) {
+      // Fast movers: all they swept through since the last step.
+      const Box before = Autopilot::moved(b, at - step, v.px);
+      h.x0 = std::min(h.x0, before.x0), h.x1 = std::max(h.x1, before.x1);
+      h.y0 = std::min(h.y0, before.y0), h.y1 = std::max(h.y1, before.y1);
+    }
+    if (h.x0 < x1 && h.x1 > x0) {
+      const int ring = i < v.hazard_ring.size() ? v.hazard_ring[i] : -1;
+      hazards_.push_back({h.y0, h.y1, ring, b.robot ? static_cast<int>(i % 32) : -1});
+    }
+  }
+  uint32_t behind = 0;
+  for (size_t i = 0; i < rings_seen_; ++i)
+    if (v.rings[i].x1 + v.rings[i].vx * at < x0) behind |= 1u << i;
+  behind_[built_] = behind;
+  ++built_;
   floor_at_.push_back(static_cast<uint32_t>(floors_.size()));
   hazard_at_.push_back(static_cast<uint32_t>(hazards_.size()));
   ring_at_.push_back(static_cast<uint32_t>(rings_.size()));

@@ -2,7 +2,8 @@
 // The autopilot's view of the track over its planning horizon, worked out once per look. The
 // character stays at one x while the track comes to it, so whatever a plan does, the same pieces
 // cover the character's column at each physics step: they are found once, moved to where they
-// will be, and a plan's check then only compares heights.
+// will be, and a plan's check then only compares heights. A step's pieces are found when a check
+// first comes to it (most frames look only a little way ahead).
 
 #include <cstdint>
 #include <vector>
@@ -17,9 +18,13 @@ class PlanTimeline {
   static constexpr int kMaxSteps = 96;
 
   PlanTimeline();
-  /// Works out the horizon for `view`; vectors keep their room, so a frame allocates nothing
-  /// once the busiest track has been seen.
+  /// Starts the horizon for `view`, which must stay as it is while the timeline is read; vectors
+  /// keep their room, so a frame allocates nothing once the busiest track has been seen.
   void build(const Autopilot::View& view, float step, float horizon);
+  /// Finds the pieces of every step up to k (steps are found in order, each once).
+  void reach(int k) {
+    while (built_ <= k && built_ < steps_) add_step();
+  }
 
   struct Floor {
     float y0, y1;
@@ -46,7 +51,8 @@ class PlanTimeline {
   /// The step's start time (the simulation's t) and end time (when its positions hold).
   float start(int k) const { return start_[k]; }
   float at(int k) const { return at_[k]; }
-  /// Floors under or over the character's column at the end of step k, in the view's order.
+  /// Floors under or over the character's column at the end of step k, in the view's order
+  /// (this and the next three: only for a step reached).
   Span<Floor> floors(int k) const { return span(floors_, floor_at_, k); }
   /// Hazards in the column (with all a fast mover swept through during the step).
   Span<Hazard> hazards(int k) const { return span(hazards_, hazard_at_, k); }
@@ -60,7 +66,12 @@ class PlanTimeline {
   static Span<T> span(const std::vector<T>& v, const std::vector<uint32_t>& at, int k) {
     return {v.data() + at[static_cast<size_t>(k)], v.data() + at[static_cast<size_t>(k) + 1]};
   }
+  void add_step();
   int steps_ = 0;
+  int built_ = 0;
+  const Autopilot::View* view_ = nullptr;
+  float step_ = 0;
+  size_t rings_seen_ = 0;  // rings followed (the first few of the view's)
   float start_[kMaxSteps] = {};
   float at_[kMaxSteps] = {};
   uint32_t behind_[kMaxSteps] = {};

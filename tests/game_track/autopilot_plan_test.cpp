@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
+#include "app/autopilot_check.h"
+#include "app/autopilot_timeline.h"
 
 namespace bb::test {
 namespace {
@@ -187,6 +189,43 @@ TEST(AutopilotPlan, StandingIsFeetOnATopUnlessRisingOffIt) {
     v.py = c.py, v.vy = c.vy;
     EXPECT_EQ(app::Autopilot::standing(v), c.standing) << c.py << " " << c.vy;
   }
+}
+
+// A plan with one jump more starts from the state its parent's check recorded at the step of the
+// new jump. A parent that stopped a moment after landing never reached that step: the record
+// there still holds another plan's state (here one in the air under a high block, where a jump
+// meets the block), so the new plan is checked from the start instead.
+TEST(AutopilotPlan, APlanPastWhereItsParentStoppedIsCheckedFromTheStart) {
+  namespace check = app::check;
+  app::Autopilot::View v = standing_view();
+  v.hazards.push_back(block(-100, 100, 2.2f, 3, -9));  // over a jump from the ground, under one from the air
+  v.hazard_ring.push_back(-1);
+  app::PlanTimeline line;
+  line.build(v, check::kStep, check::kHorizon);
+  check::Record record;
+
+  float parent_jumps[2] = {0.05f, 0};
+  const check::Outcome parent =
+      check::simulate(line, v, parent_jumps, 1, false, 0, 0, check::start_state(v), &record);
+  ASSERT_GE(parent.at, check::kClear);
+  const int stop = parent.step;  // a moment after the landing
+  ASSERT_LT(stop, line.steps());
+  parent_jumps[1] = line.start(stop);  // the new jump, just where the parent stopped
+
+  // Another plan checked earlier into the same record: in the air at that step.
+  const float sibling_jump = line.start(stop) - 0.3f;
+  check::simulate(line, v, &sibling_jump, 1, true, 0, 0, check::start_state(v), &record);
+  check::simulate(line, v, parent_jumps, 1, false, 0, 0, check::start_state(v), &record);
+  ASSERT_FALSE(record.holds(stop));
+  ASSERT_LT(check::simulate(line, v, parent_jumps, 2, false, 0, stop, record.at[stop], nullptr).at, check::kClear)
+      << "from the other plan's state the jump meets the block";
+
+  const check::Outcome whole =
+      check::simulate(line, v, parent_jumps, 2, false, 0, 0, check::start_state(v), nullptr);
+  const check::Outcome resumed = check::resume(line, v, parent_jumps, 2, 1, false, 0, parent, record, nullptr);
+  EXPECT_GE(whole.at, check::kClear);
+  EXPECT_EQ(resumed.at, whole.at);
+  EXPECT_EQ(resumed.step, whole.step);
 }
 
 }  // namespace
