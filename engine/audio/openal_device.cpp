@@ -3,9 +3,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -33,6 +36,23 @@ void make_current(ALCcontext* ctx) {
     alcMakeContextCurrent(ctx);
     g_current = ctx;
   }
+}
+
+// What the context is asked to make room for. The game plays at most its one-shot pool, a
+// song and a few looping sounds at once; running out still only silences the source or sound
+// that did not get a voice. No effects are used, so no voice carries an effect send (each send
+// costs every voice its filter state: about 0.4 MB over OpenAL Soft's 256 voices).
+constexpr ALCint kMonoSources = kMaxOneShotVoices + 8;
+constexpr ALCint kStereoSources = 8;
+constexpr ALCint kContextAttributes[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
+                                         ALC_MAX_AUXILIARY_SENDS, 0};
+
+// The attributes above followed by `more` (pairs), ended by 0.
+std::vector<ALCint> context_attributes(std::initializer_list<ALCint> more = {}) {
+  std::vector<ALCint> attrs(std::begin(kContextAttributes), std::end(kContextAttributes));
+  attrs.insert(attrs.end(), more);
+  attrs.push_back(0);
+  return attrs;
 }
 
 ALint source_state(ALuint al) {
@@ -285,7 +305,7 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open(std::string* why_not) {
   };
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return fail("no output device could be opened");
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  ALCcontext* context = alcCreateContext(device, context_attributes().data());
   if (!context) {
     alcCloseDevice(device);
     return fail("no OpenAL context could be made");
@@ -302,9 +322,9 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open_loopback(int rate, std::string*
   auto open_device = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   ALCdevice* device = open_device ? open_device(nullptr) : nullptr;
   if (!device) return fail("no loopback device could be opened");
-  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                          ALC_FREQUENCY, rate, 0};
-  ALCcontext* context = alcCreateContext(device, attrs);
+  const std::vector<ALCint> attrs = context_attributes(
+      {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, rate});
+  ALCcontext* context = alcCreateContext(device, attrs.data());
   if (!context) {
     alcCloseDevice(device);
     return fail("no loopback context could be made");

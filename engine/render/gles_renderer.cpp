@@ -333,6 +333,8 @@ struct GlesRenderer::Impl {
                               with_defines(gl_shaders::kDynamicFragment, kDynDefines[i]).c_str(), "sprite", error))
         return false;
     }
+    // Every program is built: the compiler's own tables (several MB in Mesa) can go.
+    glReleaseShaderCompiler();
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     glGenVertexArrays(1, &empty_vao);

@@ -1,9 +1,12 @@
 // The OpenAL device on OpenAL Soft's null driver (mixes in real time into nothing).
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "tests/audio/tone.h"
 #include "engine/audio/openal_device.h"
@@ -91,6 +94,43 @@ TEST(OpenALDevice, FreesABufferOnceNothingHoldsItsClip) {
   d->set_clip(s, nullptr);
   d->update(0.0);
   EXPECT_EQ(d->buffers_held(), 0);
+}
+
+// The game needs its one-shot pool and a few sources of its own; when OpenAL has nothing left
+// (another part of the process took it all), only what found no voice is silent.
+TEST(OpenALDevice, RunningOutOfSourcesSilencesOnlyWhatFoundNone) {
+  auto d = open_null_output();
+  if (!d) GTEST_SKIP() << "OpenAL Soft's null driver is not available";
+  const SourceId music = d->create_source();
+  d->set_clip(music, tone("song", 5.0f));
+  d->play(music);
+  const SourceId sfx = d->create_source();
+  for (int i = 0; i < kMaxOneShotVoices; ++i) d->play_one_shot(sfx, tone("Jump", 5.0f));
+  EXPECT_EQ(d->one_shots_playing(), kMaxOneShotVoices);  // the whole pool fits beside the game's own
+  d->stop(sfx);
+
+  // Everything else taken (the device's context is the current one).
+  std::vector<ALuint> taken;
+  for (alGetError();;) {
+    ALuint al = 0;
+    alGenSources(1, &al);
+    if (alGetError() != AL_NO_ERROR || taken.size() > 4096) break;
+    taken.push_back(al);
+  }
+  const SourceId late = d->create_source();
+  d->set_clip(late, tone("loop", 5.0f));
+  d->play(late);
+  EXPECT_FALSE(d->is_playing(late));
+  d->play_one_shot(late, tone("Jump", 5.0f));  // a voice from the pool, which keeps its sources
+  EXPECT_EQ(d->one_shots_playing(), 1);
+  d->update(0.0);
+  EXPECT_TRUE(d->is_playing(music));
+
+  alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
+  const SourceId after = d->create_source();
+  d->set_clip(after, tone("loop", 5.0f));
+  d->play(after);
+  EXPECT_TRUE(d->is_playing(after));
 }
 
 }  // namespace
