@@ -1,6 +1,7 @@
 // The desktop platform: an SDL window with a GL ES 3.0 context, its events turned into Input, and
 // frame pacing (vsync when the display runs at the drawn frame rate, plus a cap at that rate for
-// displays or drivers without it).
+// displays or drivers without it). Frames are drawn and shown on the render system's render
+// thread, which holds the context from install on (unless --render-thread off).
 #include "app/desktop.h"
 #include <SDL.h>
 
@@ -39,10 +40,12 @@ std::string key_name(SDL_Keycode key) {
 
 class DesktopPlatform final : public Platform {
  public:
-  DesktopPlatform(std::unique_ptr<SdlWindow> window, std::unique_ptr<GlesRenderer> renderer, int frame_rate)
+  DesktopPlatform(std::unique_ptr<SdlWindow> window, std::unique_ptr<GlesRenderer> renderer, int frame_rate,
+                  bool render_thread)
       : window_(std::move(window)),
         renderer_(std::move(renderer)),
         frame_rate_(frame_rate),
+        render_thread_(render_thread),
         min_frame_(std::chrono::nanoseconds(1'000'000'000LL / frame_rate)) {}
 
   void install(Engine& engine) override {
@@ -52,6 +55,19 @@ class DesktopPlatform final : public Platform {
     else
       debug_log("gamepad: no game controller support: " + why);
     render_ = &engine.add_system(std::make_unique<RenderSystem>(std::move(renderer_)));
+    SdlWindow* w = window_.get();
+    render_->set_present([w] { w->swap(); });
+    if (render_thread_) {
+      // The context goes to the render thread; if it cannot take it, it comes back here.
+      w->release_context();
+      std::string failed;
+      if (!render_->start_render_thread([w](std::string& error) { return w->make_current(error); },
+                                        [w] { w->release_context(); }, failed)) {
+        std::string again;
+        w->make_current(again);
+        debug_log("render thread: " + failed + "; frames are drawn on the main thread");
+      }
+    }
     engine.set_screen_size(window_->drawable_width(), window_->drawable_height());
     last_frame_ = Clock::now();
     next_present_ = last_frame_;
@@ -81,8 +97,6 @@ class DesktopPlatform final : public Platform {
   }
 
   int frame_rate() const override { return frame_rate_; }
-
-  void present(Engine&) override { window_->swap(); }
 
   void pace() override {
     // At most frame_rate_ drawn frames a second whatever the display does (the rules keep their
@@ -167,6 +181,7 @@ class DesktopPlatform final : public Platform {
   std::unique_ptr<GlesRenderer> renderer_;  // handed to the RenderSystem at install
   RenderSystem* render_ = nullptr;
   int frame_rate_;
+  bool render_thread_;
   std::chrono::nanoseconds min_frame_;
   std::vector<SDL_Event> events_;
   Clock::time_point last_frame_, next_present_;
@@ -206,7 +221,7 @@ std::unique_ptr<Platform> make_desktop_platform(const Options& options, std::str
   if (vsync && display != 0 && display != rate) vsync = SDL_GL_SetSwapInterval(0) != 0;
   debug_log("window: " + window->video_driver() + ", " + renderer->gl_renderer_name() + ", " +
             std::to_string(rate) + " frames a second" + (vsync ? ", vsync" : ", no vsync"));
-  return std::make_unique<DesktopPlatform>(std::move(window), std::move(renderer), rate);
+  return std::make_unique<DesktopPlatform>(std::move(window), std::move(renderer), rate, options.render_thread);
 }
 
 }  // namespace bb::app

@@ -119,8 +119,8 @@ bool Driver::frame() {
     engine_->step_rules(d.rules_dt);
   }
   const double rules_end = log_ ? now_seconds() : 0;
+  // Builds the picture and draws it, or hands it to the render thread (which shows it).
   engine_->draw(dt, d.fraction);
-  if (platform_) platform_->present(*engine_);
   if (log_) {
     const double end = now_seconds();
     const RenderSystem* rs = engine_->system<RenderSystem>();
@@ -131,12 +131,15 @@ bool Driver::frame() {
     t.build_ms = build * 1e3;
     t.engine_ms = (rules_end - start + build) * 1e3;
     t.render_ms = (end - rules_end - build) * 1e3;
-    t.frame_ms = (end - start) * 1e3;
+    t.wait_ms = rs ? rs->last_wait_seconds() * 1e3 : 0;
+    t.frame_ms = (end - start) * 1e3;  // until shown, once the draw is known (log_drawn)
     t.cpu_ms = (thread_cpu_seconds() - cpu_start) * 1e3;
     t.interval_ms = last_start_ < 0 ? 0 : (start - last_start_) * 1e3;
-    t.draws = rs ? rs->renderer().stats().draw_calls : 0;
+    t.start = start;
     last_start_ = start;
-    log_->add(t);
+    log_drawn(false);  // the previous frame, drawn by now
+    undrawn_ = t;
+    log_drawn(false);  // this one, when drawn here
   }
   if (platform_) platform_->pace();
   if (d.run_rules) {
@@ -147,9 +150,26 @@ bool Driver::frame() {
   return true;
 }
 
+void Driver::log_drawn(bool wait) {
+  if (!log_ || !undrawn_) return;
+  const RenderSystem* rs = engine_->system<RenderSystem>();
+  if (rs && wait) rs->wait_drawn();
+  const RenderSystem::DrawReport* r = rs ? rs->drawn_report(undrawn_->frame) : nullptr;
+  if (!r && !wait && rs && rs->has_render_thread()) return;  // still being drawn
+  if (r) {
+    undrawn_->draw_ms = r->seconds * 1e3;
+    undrawn_->render_cpu_ms = r->cpu_seconds * 1e3;
+    undrawn_->draws = r->draw_calls;
+    undrawn_->frame_ms = (r->shown_at - undrawn_->start) * 1e3;
+  }
+  log_->add(*undrawn_);
+  undrawn_.reset();
+}
+
 void Driver::release_after_next_frame(std::function<void()> release) { pending_release_.push_back(std::move(release)); }
 
 void Driver::shutdown() {
+  log_drawn(true);
   if (engine_) engine_->shutdown();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,12 @@ class Driver {
   FramePacer pacer_;
   int frame_rate_ = 60;
   bool ran_rules_ = false;
+  /// Writes the frame log's line of the frame waiting for its draw, once that is drawn
+  /// (`wait`: waits for it).
+  void log_drawn(bool wait);
+
   std::unique_ptr<FrameLog> log_;
+  std::optional<FrameTimes> undrawn_;  // the main thread's times of a frame still being drawn
   double last_start_ = -1;  // seconds on the steady clock, for the log's intervals
 };
 
@@ -69,7 +75,8 @@ class Driver {
 class Platform {
  public:
   virtual ~Platform() = default;
-  /// Adds the platform's systems (renderer, audio device) to the engine.
+  /// Adds the platform's systems (renderer, audio device) to the engine; the render system shows
+  /// each drawn frame in the window itself.
   virtual void install(Engine& engine) = 0;
   /// Feeds window events to input; false when the window was closed.
   virtual bool poll(Engine& engine, Input& input) = 0;
@@ -77,8 +84,6 @@ class Platform {
   virtual double frame_time() = 0;
   /// Drawn frames a second the window paces itself to.
   virtual int frame_rate() const = 0;
-  /// Hands the drawn frame to the window.
-  virtual void present(Engine& engine) = 0;
   /// Waits so that frames run at most frame_rate() times a second.
   virtual void pace() = 0;
   /// Saves the last frame as PNG; false with a message when it cannot.

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/render_thread.h"
+
 namespace bb::app {
 
 struct FrameTimes {
@@ -13,11 +15,15 @@ struct FrameTimes {
   bool rules = false;    ///< a frame of the rules ran before this draw
   double engine_ms = 0;  ///< events, the rules' frame and building the picture (wall clock)
   double build_ms = 0;   ///< of which building the picture
-  double render_ms = 0;  ///< drawing it (GL) and handing it to the window
-  double frame_ms = 0;   ///< the whole frame's work, without waiting for the next one
+  double render_ms = 0;  ///< the main thread's part of drawing: all of it, or the hand-over
+  double frame_ms = 0;   ///< from the frame's start until it was shown, without waiting for the next one
   double cpu_ms = 0;     ///< CPU time the main thread spent on the frame's work
   double interval_ms = 0;  ///< since the previous frame began
   int draws = 0;           ///< GL draw calls of the frame (0 headless)
+  double wait_ms = 0;        ///< of render_ms, waiting for the previous frame's draw
+  double draw_ms = 0;        ///< drawing and showing it, on the thread that draws (wall clock)
+  double render_cpu_ms = 0;  ///< CPU time of the thread that draws, meanwhile
+  double start = 0;          ///< steady-clock seconds the frame began (not written)
 };
 
 class FrameLog {
@@ -38,7 +44,6 @@ class FrameLog {
   std::string path_;
 };
 
-/// The main thread's CPU time in seconds (for FrameTimes::cpu_ms).
-double thread_cpu_seconds();
+using bb::thread_cpu_seconds;
 
 }  // namespace bb::app

@@ -42,6 +42,7 @@ std::string usage() {
          "  --frame-rate HZ       drawn frames a second: 60, 90, 120 or 144 (headless: the simulated\n"
          "                        display; default 60, or the display's rate in an interactive window)\n"
          "  --frame-log FILE      write the times of every drawn frame to FILE (docs/automation.md)\n"
+         "  --render-thread on|off  draw on a thread of its own (default on) or on the main thread\n"
          "  --autopilot           let the autopilot play one run (with --headless: print its result)\n"
          "  --level N             autopilot: level to play (0 endless, 1-16, 100 extreme)\n"
          "                        (with --scene space: the space mode's autopilot plays instead)\n"
@@ -129,6 +130,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       }
     } else if (a == "--frame-log") {
       if (!path(o.frame_log, "a file")) return std::nullopt;
+    } else if (a == "--render-thread") {
+      if (!value(v)) return std::nullopt;
+      if (v != "on" && v != "off") {
+        error = "--render-thread needs on or off, not \"" + std::string(v) + "\"";
+        return std::nullopt;
+      }
+      o.render_thread = v == "on";
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');

@@ -21,6 +21,7 @@ struct Options {
   /// interactive window: the display's rate when it is one of those, else 60).
   int frame_rate = 0;
   std::optional<std::string> frame_log; ///< file for one line of timings per drawn frame
+  bool render_thread = true;            ///< a window draws on a thread of its own
   // Autopilot runs.
   bool autopilot = false;
   int level = 0;

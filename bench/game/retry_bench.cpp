@@ -42,7 +42,6 @@ class NoWindow : public app::Platform {
   bool poll(Engine&, Input&) override { return true; }
   double frame_time() override { return 1.0 / 60; }
   int frame_rate() const override { return 60; }
-  void present(Engine&) override {}
   void pace() override {}
   bool screenshot(Engine&, const std::string&, std::string& error) override {
     error = "no window";

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 3.0 renderer. Needs a current GL ES 3.0 context (SdlWindow::create makes one) for its
-// whole life, from create() to destruction, on the thread that created it.
+// whole life, from create() to destruction, on the thread that calls it: the context, and with it
+// the renderer, may move to another thread between calls (the render thread, docs/engine.md).
 //
 // Frame pipeline (Quality::High): the world is drawn into an offscreen HDR target (RGBA16F where the
 // driver can render to it, else RGBA8) over a gradient background; opaque meshes front to back, then

@@ -12,6 +12,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/render_thread.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -62,8 +63,6 @@ RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer) : renderer_(std::
   particles_.reserve(256);
 }
 
-RenderSystem::~RenderSystem() = default;
-
 int RenderSystem::add_overlay_source(OverlaySource source) {
   int handle = next_source_++;
   sources_.push_back({handle, std::move(source)});
@@ -76,17 +75,69 @@ void RenderSystem::remove_overlay_source(int handle) {
 
 void RenderSystem::set_quality(Quality q) {
   quality_ = q;
-  renderer_->set_quality(q);
+  // With a render thread the renderer takes it with the next frame it draws.
+  if (!thread_) renderer_->set_quality(q);
+}
+
+void RenderSystem::set_bloom_scale(float scale) {
+  bloom_scale_ = scale;
+  if (!thread_) renderer_->set_bloom_scale(scale);
+}
+
+const Frame& RenderSystem::last_frame() const {
+  wait_drawn();
+  return built_[latest_ < 0 ? 0 : latest_].frame;
 }
 
 bool RenderSystem::screenshot(const std::string& path) {
-  if (renderer_->draws_to_window() && drawn_width_ > 0) {
-    // The window may have swapped since: the same frame again, into the renderer's own image.
-    renderer_->set_offscreen(true);
-    draw_built_frame(drawn_width_, drawn_height_);
-    renderer_->set_offscreen(false);
+  bool ok = false;
+  on_drawing_thread([&] {
+    if (latest_ >= 0 && renderer_->draws_to_window()) {
+      // The window may have swapped since: the same frame again, into the renderer's own image.
+      renderer_->set_offscreen(true);
+      draw_built_frame(built_[latest_]);
+      renderer_->set_offscreen(false);
+    }
+    ok = renderer_->screenshot(path);
+  });
+  return ok;
+}
+
+void RenderSystem::on_drawing_thread(const std::function<void()>& work) {
+  if (thread_) thread_->run(work);
+  else work();
+}
+
+bool RenderSystem::start_render_thread(std::function<bool(std::string&)> attach, std::function<void()> detach,
+                                       std::string& error) {
+  if (thread_) return true;
+  RenderThread::Hooks hooks;
+  hooks.attach = std::move(attach);
+  hooks.detach = std::move(detach);
+  hooks.draw = [this](int slot) { draw_and_show(built_[slot], built_number_[slot]); };
+  thread_ = RenderThread::start(std::move(hooks), error);
+  return thread_ != nullptr;
+}
+
+void RenderSystem::wait_drawn() const {
+  if (thread_) thread_->wait();
+}
+
+const RenderSystem::DrawReport* RenderSystem::drawn_report(long frame) const {
+  for (int i = 0; i < 2; ++i) {
+    if (built_number_[i] != frame || frame == 0) continue;
+    // The buffer built last may still be in flight; once the thread is idle its report is there.
+    if (thread_ && i == latest_ && thread_->busy()) return nullptr;
+    return built_[i].report.frame == frame ? &built_[i].report : nullptr;
   }
-  return renderer_->screenshot(path);
+  return nullptr;
+}
+
+void RenderSystem::stop_render_thread() {
+  if (!thread_) return;
+  // Uploaded meshes and textures belong to the context, which the thread holds.
+  thread_->run([this] { renderer_.reset(); });
+  thread_.reset();
 }
 
 void RenderSystem::join(ParticleSystem& c) {
@@ -237,48 +288,80 @@ void RenderSystem::render_phase(Engine& engine) {
   // Emitting may not change the list, but index anyway so nothing can invalidate the walk.
   for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
   if (!build_frames_) return;
+  // This buffer is not in flight: the frame handed over before the last one is drawn by now.
+  Built& b = built_[building_];
   const auto build_start = std::chrono::steady_clock::now();
-  build_frame(engine, frame_);
+  build_frame(engine, b.frame);
   build_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - build_start).count();
   extra_cameras_.clear();
   for (Camera* c : cameras_)
     if (c != main_camera_ && c->active_and_enabled()) extra_cameras_.push_back(c);
   std::stable_sort(extra_cameras_.begin(), extra_cameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  extra_views_.clear();
+                   [](const Camera* x, const Camera* y) { return x->depth < y->depth; });
+  b.extra_views.clear();
   for (Camera* c : extra_cameras_) {
     const Pose eye = drawn(c->object(), c->drawn_state(), draw_fraction_);
-    extra_views_.push_back(c->view_at(eye.position, eye.rotation));
+    b.extra_views.push_back(c->view_at(eye.position, eye.rotation));
   }
-  draw_built_frame(engine.screen_width(), engine.screen_height());
+  b.width = engine.screen_width();
+  b.height = engine.screen_height();
+  b.quality = quality_;
+  b.bloom_scale = bloom_scale_;
+  built_number_[building_] = engine.time().draw_count;
+  latest_ = building_;
+  if (thread_) {
+    wait_seconds_ = thread_->submit(building_);
+    building_ ^= 1;
+  } else {
+    wait_seconds_ = 0;
+    draw_and_show(b, built_number_[building_]);
+  }
 }
 
-void RenderSystem::draw_built_frame(int width, int height) {
-  drawn_width_ = width;
-  drawn_height_ = height;
-  renderer_->begin_frame(width, height);
-  if (extra_views_.empty()) {
-    renderer_->draw(frame_);
+void RenderSystem::draw_and_show(Built& b, long number) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = thread_cpu_seconds();
+  if (renderer_->quality() != b.quality) renderer_->set_quality(b.quality);
+  if (renderer_->bloom_scale() != b.bloom_scale) renderer_->set_bloom_scale(b.bloom_scale);
+  draw_built_frame(b);
+  if (present_) present_();
+  const auto end = std::chrono::steady_clock::now();
+  b.report.frame = number;
+  b.report.seconds = std::chrono::duration<double>(end - start).count();
+  b.report.cpu_seconds = thread_cpu_seconds() - cpu_start;
+  b.report.shown_at = std::chrono::duration<double>(end.time_since_epoch()).count();
+  b.report.draw_calls = renderer_->stats().draw_calls;
+}
+
+void RenderSystem::draw_built_frame(Built& b) {
+  Frame& frame = b.frame;
+  renderer_->begin_frame(b.width, b.height);
+  if (b.extra_views.empty()) {
+    renderer_->draw(frame);
   } else {
     // The world through the main camera, then through each other camera in its own rect, then
     // the interface over everything. The frame keeps the main camera for last_frame().
     std::vector<OverlayItem> overlay;
-    overlay.swap(frame_.overlay);
-    const std::optional<CameraView> main_view = frame_.camera;
-    if (main_view) renderer_->draw(frame_);
-    for (const CameraView& view : extra_views_) {
-      frame_.camera = view;
-      renderer_->draw(frame_);
+    overlay.swap(frame.overlay);
+    const std::optional<CameraView> main_view = frame.camera;
+    if (main_view) renderer_->draw(frame);
+    for (const CameraView& view : b.extra_views) {
+      frame.camera = view;
+      renderer_->draw(frame);
     }
-    frame_.camera.reset();
-    frame_.overlay.swap(overlay);
-    renderer_->draw(frame_);
-    frame_.camera = main_view;
+    frame.camera.reset();
+    frame.overlay.swap(overlay);
+    renderer_->draw(frame);
+    frame.camera = main_view;
   }
   renderer_->end_frame();
 }
 
+RenderSystem::~RenderSystem() { stop_render_thread(); }
+
 void RenderSystem::shutdown(Engine&) {
+  stop_render_thread();
+  present_ = nullptr;
   // Uploaded meshes and textures belong to the window's GL context, which goes before the engine.
   renderer_ = std::make_unique<NullRenderer>();
   renderer_->set_quality(quality_);

@@ -83,6 +83,14 @@ std::string SdlWindow::video_driver() const {
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+bool SdlWindow::make_current(std::string& error) {
+  if (SDL_GL_MakeCurrent(window_, context_) == 0) return true;
+  error = std::string("cannot make the GL context current (") + SDL_GetError() + ")";
+  return false;
+}
+
+void SdlWindow::release_context() { SDL_GL_MakeCurrent(window_, nullptr); }
+
 int SdlWindow::drawable_width() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -32,8 +32,14 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  /// Shows the frame the renderer finished (after Renderer::end_frame).
+  /// Shows the frame the renderer finished (after Renderer::end_frame), on the thread that holds
+  /// the context.
   void swap();
+  /// Makes the GL context current on the calling thread (create() leaves it current on its own).
+  /// False with SDL's reason when it cannot.
+  bool make_current(std::string& error);
+  /// Lets the calling thread's hold on the context go, so that another thread may take it.
+  void release_context();
   /// Drawable size in pixels (may differ from the window size on high-density displays).
   int drawable_width() const;
   int drawable_height() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace bb {
 
@@ -22,11 +23,12 @@ Texture::Texture(int w, int h, Color fill) : width(std::max(w, 0)), height(std::
 
 Texture::Texture(const Texture& o)
     : width(o.width), height(o.height), pixels(o.pixels), filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps),
-      id_(next_texture_id()), make_(o.make_) {}
+      id_(next_texture_id()), make_(o.make_), unpainted_(static_cast<bool>(make_)) {}
 Texture::Texture(Texture&& o) noexcept
     : width(o.width), height(o.height), pixels(std::move(o.pixels)), filter(o.filter), wrap(o.wrap),
-      mipmaps(o.mipmaps), id_(next_texture_id()), make_(std::move(o.make_)) {
+      mipmaps(o.mipmaps), id_(next_texture_id()), make_(std::move(o.make_)), unpainted_(static_cast<bool>(make_)) {
   o.make_ = nullptr;
+  o.unpainted_ = false;
 }
 Texture& Texture::operator=(const Texture& o) {
   if (this != &o) {
@@ -38,6 +40,7 @@ Texture& Texture::operator=(const Texture& o) {
     mipmaps = o.mipmaps;
     id_ = next_texture_id();
     make_ = o.make_;
+    unpainted_ = static_cast<bool>(make_);
   }
   return *this;
 }
@@ -52,6 +55,8 @@ Texture& Texture::operator=(Texture&& o) noexcept {
     id_ = next_texture_id();
     make_ = std::move(o.make_);
     o.make_ = nullptr;
+    unpainted_ = static_cast<bool>(make_);
+    o.unpainted_ = false;
   }
   return *this;
 }
@@ -61,16 +66,29 @@ Texture Texture::made_later(int w, int h, std::function<Texture()> make) {
   t.width = std::max(w, 0);
   t.height = std::max(h, 0);
   t.make_ = std::move(make);
+  t.unpainted_ = static_cast<bool>(t.make_);
   return t;
 }
 
+namespace {
+// Painting is rare (once per texture made later), so one lock serves them all; recursive, since a
+// maker may paint from another texture made later.
+std::recursive_mutex& painting() {
+  static std::recursive_mutex m;
+  return m;
+}
+}  // namespace
+
 const Texture& Texture::painted() const {
+  if (!unpainted_.load(std::memory_order_acquire)) return *this;
+  std::lock_guard lock(painting());
   if (make_) {
     std::function<Texture()> make = std::move(make_);
     make_ = nullptr;
     Texture made = make();
     if (made.width == width && made.height == height) pixels = std::move(made.pixels);
   }
+  unpainted_.store(false, std::memory_order_release);
   return *this;
 }
 

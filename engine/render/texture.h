@@ -4,6 +4,7 @@
 // A texture may be made later: its maker runs the first time its pixels are asked for (painted()),
 // so a run that never draws it (a headless one) never spends the time.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,10 +46,11 @@ class Texture {
   /// texture invalid, drawn untextured). Filter, wrap and mipmaps are this texture's.
   static Texture made_later(int w, int h, std::function<Texture()> make);
   /// The texture with its pixels there: a texture made later has its maker run now, once (on the
-  /// thread that draws). Every other texture is returned as it is.
+  /// thread that draws, usually the render thread; safe from any thread, the first caller paints
+  /// and the others wait for it). Every other texture is returned as it is.
   const Texture& painted() const;
   /// True while a texture made later has not been painted yet.
-  bool pending() const { return static_cast<bool>(make_); }
+  bool pending() const { return unpainted_.load(std::memory_order_acquire); }
 
   uint64_t id() const { return id_; }
   /// True when pixels holds exactly width * height * 4 bytes and both sizes are positive (a texture
@@ -62,6 +64,7 @@ class Texture {
  private:
   uint64_t id_;
   mutable std::function<Texture()> make_;  // set until a texture made later is painted
+  mutable std::atomic<bool> unpainted_{false};  // make_ is set (read without the painting lock)
 };
 
 using TextureRef = std::shared_ptr<const Texture>;

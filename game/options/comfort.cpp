@@ -21,7 +21,7 @@ void Comfort::apply(Engine& engine, const SettingsStore& store) {
     audio->device().set_mix(static_cast<float>(volume(store, true)) / 100.0f,
                             static_cast<float>(volume(store, false)) / 100.0f);
   if (RenderSystem* render = engine.system<RenderSystem>())
-    render->renderer().set_bloom_scale(store.get_int(keys::ReduceFlashing) == 1 ? kSoftBloom : 1.0f);
+    render->set_bloom_scale(store.get_int(keys::ReduceFlashing) == 1 ? kSoftBloom : 1.0f);
 }
 
 }  // namespace bb::game

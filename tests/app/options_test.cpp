@@ -14,7 +14,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(Options, ReadsEveryFlagAndRefusesBadOnes) {
   std::string e;
   auto o = parse({"--headless", "--seed", "42", "--script", "-", "--data-dir", "/tmp/x", "--size", "800x600",
-                  "--frame-rate", "144", "--frame-log", "frames.log"},
+                  "--frame-rate", "144", "--frame-log", "frames.log", "--render-thread", "off"},
                  e);
   ASSERT_TRUE(o) << e;
   EXPECT_TRUE(o->headless);
@@ -24,6 +24,7 @@ TEST(Options, ReadsEveryFlagAndRefusesBadOnes) {
   EXPECT_EQ(o->width, 800);
   EXPECT_EQ(o->frame_rate, 144);
   EXPECT_EQ(*o->frame_log, "frames.log");
+  EXPECT_FALSE(o->render_thread);
   struct Case {
     std::vector<std::string> args;
     const char* message;
@@ -32,7 +33,8 @@ TEST(Options, ReadsEveryFlagAndRefusesBadOnes) {
                         Case{{"--seed", "-3"}, "whole number"}, Case{{"--size", "big"}, "WIDTHxHEIGHT"},
                         Case{{"--seconds", "nan"}, "number of seconds"},
                         Case{{"--frame-rate", "75"}, "60, 90, 120 or 144"},
-                        Case{{"--frame-rate", "fast"}, "60, 90, 120 or 144"}, Case{{"--frame-log", ""}, "needs a file"}}) {
+                        Case{{"--frame-rate", "fast"}, "60, 90, 120 or 144"}, Case{{"--frame-log", ""}, "needs a file"},
+                        Case{{"--render-thread", "yes"}, "on or off"}}) {
     EXPECT_FALSE(parse(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;
   }

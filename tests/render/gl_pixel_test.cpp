@@ -222,5 +222,79 @@ TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOverAndAnEmptyFrameI
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
                          [](const ::testing::TestParamInfo<Quality>& p) { return p.param == Quality::High ? "High" : "Low"; });
 
+
+// The hand-over to the render thread: it draws what this thread drew, a screenshot taken right
+// after a frame is handed over shows that frame, a reload while a frame is drawn is safe, and
+// ending the engine ends the thread and gives the context back.
+TEST(GlRenderThread, DrawsWhatTheMainThreadDrewAndScreenshotsShowTheFrameJustHandedOver) {
+  std::string error;
+  auto window = test_window(error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  GlesRendererOptions ro;
+  ro.asset_dir = BB_ASSET_DIR;
+  auto gles = GlesRenderer::create(ro, &error);
+  if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+  EngineConfig config;
+  config.headless = false;
+  config.screen_width = kW;
+  config.screen_height = kH;
+  auto e = std::make_unique<Engine>(config);
+  RenderSystem& rs = e->add_system(std::make_unique<RenderSystem>(std::move(gles)));
+  rs.set_present([w = window.get()] { w->swap(); });
+  Object* block = nullptr;
+  Camera* cam = nullptr;
+  e->register_scene("pixels", [&](Scene& s) {
+    Object* c = s.create("Main Camera");
+    c->set_tag("MainCamera");
+    c->set_position({0, 0, -6});
+    cam = &c->add<Camera>();
+    cam->background = kBackground;
+    block = s.create("Block");
+    block->set_position({-2, 0, 0});
+    Material red;
+    red.color = {1, 0.1f, 0.1f, 1};
+    red.unlit = true;
+    block->add<MeshRenderer>(share(meshes::box()), red);
+  });
+  ASSERT_TRUE(e->load_scene("pixels"));
+  const auto path = std::filesystem::temp_directory_path() / ("bb_gl_thread_" + std::to_string(::getpid()) + ".png");
+  auto shot = [&] {
+    std::optional<Texture> img = rs.screenshot(path.string()) ? load_png(path.string(), &error) : std::nullopt;
+    std::filesystem::remove(path);
+    return img;
+  };
+  e->step_frame(1.0 / 60);
+  std::optional<Texture> here = shot();
+  ASSERT_TRUE(here) << error;
+
+  window->release_context();
+  ASSERT_TRUE(rs.start_render_thread([w = window.get()](std::string& why) { return w->make_current(why); },
+                                     [w = window.get()] { w->release_context(); }, error))
+      << error;
+  e->step_frame(1.0 / 60);
+  std::optional<Texture> there = shot();
+  ASSERT_TRUE(there) << error;
+  EXPECT_TRUE(here->pixels == there->pixels) << "the render thread draws another picture";
+
+  // Moved far (no motion drawn between): the screenshot taken at once shows the new place.
+  const Vec3 left = cam->world_to_screen_point(block->position());
+  block->set_position({2, 0, 0});
+  e->step_frame(1.0 / 60);
+  const Vec3 right = cam->world_to_screen_point(block->position());
+  std::optional<Texture> moved = shot();
+  ASSERT_TRUE(moved) << error;
+  EXPECT_GT(at(*moved, right.x, right.y).r, 0.8f);
+  EXPECT_NEAR(at(*moved, left.x, left.y).r, kBackground.r, 0.06f);
+
+  // The scene reloaded while its frame is drawn, then the end: the thread finishes, lets the
+  // context go, and this thread can take it again.
+  e->step_frame(1.0 / 60);
+  ASSERT_TRUE(e->load_scene("pixels"));
+  e->step_frame(1.0 / 60);
+  e->shutdown();
+  EXPECT_FALSE(rs.has_render_thread());
+  EXPECT_TRUE(window->make_current(error)) << error;
+}
+
 }  // namespace
 }  // namespace bb::test
