@@ -428,6 +428,7 @@ struct PhysicsWorld3D::Impl {
     // Only what can move has its bounds worked out each step; a resting body's bounds change
     // only when it is placed, enabled or reshaped, and those update them at once.
     world->setForceUpdateAllAabbs(false);
+    broadphase->m_deferedcollide = true;
     // Set once for the process; it only acts on objects flagged with custom materials, all ours.
     gContactAddedCallback = contact_added;
   }
