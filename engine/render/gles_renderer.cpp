@@ -231,8 +231,11 @@ struct GlesRenderer::Impl {
     int quads;
   };
   std::vector<OverlayRun> overlay_runs;
-  // Texts share one texture, its top-left 2x2 texels white for flat shapes.
+  // Texts share one texture, its top-left 2x2 texels white for flat shapes. A text image is one
+  // colour with coverage in alpha, so texts keep only the coverage (one byte a texel, read as
+  // white with that alpha) and take their colour from the quad.
   GLuint atlas = 0;
+  std::vector<uint8_t> coverage_scratch;  // a text's coverage on its way to the GPU
   ShelfPacker atlas_packer{kTextAtlasSide, 1};
   bool atlas_full = false;  // a text did not fit: the atlas starts afresh before the next overlay
   std::vector<GLuint> evicted_texts;  // own textures of texts gone from the cache, deleted after the batch
@@ -344,11 +347,7 @@ struct GlesRenderer::Impl {
 
     glGenTextures(1, &atlas);
     glBindTexture(GL_TEXTURE_2D, atlas);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextAtlasSide, kTextAtlasSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    coverage_texture(kTextAtlasSide, kTextAtlasSide, nullptr);
     clear_atlas();
 
     make_vertex_array(dyn_vao, dyn_vbo, dyn_ibo, {3, 2, 4}, sizeof(DynVertex));
@@ -526,6 +525,22 @@ struct GlesRenderer::Impl {
     return g.id;
   }
 
+  /// Makes the bound texture a coverage texture (w x h bytes, or left undefined), sampled as
+  /// white with the coverage as alpha.
+  static void coverage_texture(int w, int h, const uint8_t* data) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
   /// Starts the text atlas afresh (texts placed before are placed again when next drawn); its
   /// white texels go first.
   void clear_atlas() {
@@ -534,10 +549,11 @@ struct GlesRenderer::Impl {
     const std::optional<ShelfPacker::Spot> white = atlas_packer.place(2, 2);
     assert(white && white->x == 0 && white->y == 0);
     (void)white;
-    const std::array<uint8_t, 16> pixels = {255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255};
+    const std::array<uint8_t, 4> pixels = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, atlas);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   }
 
   const TextImage* text_image(const OverlayText& t, int size, int wrap) {
@@ -575,12 +591,16 @@ struct GlesRenderer::Impl {
     if (!pixels) return;
     img.width = pixels->width;
     img.height = pixels->height;
+    coverage_scratch.resize(pixels->pixels.size() / 4);
+    for (size_t i = 0; i < coverage_scratch.size(); ++i) coverage_scratch[i] = pixels->pixels[i * 4 + 3];
     std::optional<ShelfPacker::Spot> spot;
     if (!atlas_full) spot = atlas_packer.place(img.width, img.height);
     if (spot) {
       glBindTexture(GL_TEXTURE_2D, atlas);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                      pixels->pixels.data());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, img.width, img.height, GL_RED, GL_UNSIGNED_BYTE,
+                      coverage_scratch.data());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       img.id = atlas;
       img.in_atlas = true;
       img.generation = atlas_packer.generation();
@@ -591,12 +611,7 @@ struct GlesRenderer::Impl {
     if (atlas_packer.fits_empty(img.width, img.height)) atlas_full = true;
     glGenTextures(1, &img.id);
     glBindTexture(GL_TEXTURE_2D, img.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels->pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    coverage_texture(img.width, img.height, coverage_scratch.data());
   }
 
   void sweep() {
@@ -1194,7 +1209,10 @@ struct GlesRenderer::Impl {
     const Vec4 part = img->in_atlas ? Vec4{static_cast<float>(img->x) / side, static_cast<float>(img->y) / side, w / side,
                                            h / side}
                                     : kWholeTexture;
-    overlay_quad(pos, {w, h}, {1, 1, 1, std::clamp(t.color.a, 0.0f, 1.0f)}, img->id, 0, 1, 0, none, 0, none, part);
+    // The colour as the text image had it: in bytes.
+    auto channel = [](float c) { return static_cast<float>(to_byte(c)) / 255.0f; };
+    const Color color{channel(t.color.r), channel(t.color.g), channel(t.color.b), std::clamp(t.color.a, 0.0f, 1.0f)};
+    overlay_quad(pos, {w, h}, color, img->id, 0, 1, 0, none, 0, none, part);
   }
 };
 
