@@ -723,6 +723,7 @@ float Autopilot::trouble(PlanTimeline& line, const View& v, const float* planned
 }
 
 float Autopilot::soon_trouble(const View& v) {
+  if (timeline_->quiet_until(kDecideWithin)) return kClear;
   return simulate(*timeline_, v, nullptr, 0, true, v.immune_for, 0, start_state(v), nullptr, kDecideWithin).at;
 }
 

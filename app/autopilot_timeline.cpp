@@ -16,8 +16,28 @@ PlanTimeline::PlanTimeline() {
   near_floors_.reserve(256), near_hazards_.reserve(256);
 }
 
+namespace {
+
+// A piece moving left (even speeding up) that starts behind the column or is still ahead of it
+// `last` seconds from now never comes near it until then.
+bool never_near(const Autopilot::Box& b, float x0, float x1, float px, float last) {
+  if (b.vx > 0 || b.ax > 0) return false;
+  return Autopilot::moved(b, 0, px).x1 < x0 - kSlack || Autopilot::moved(b, last, px).x0 > x1 + kSlack;
+}
+
+}  // namespace
+
+bool PlanTimeline::quiet_until(float until) const {
+  const Autopilot::View& v = *view_;
+  const float x0 = v.px - v.half, x1 = v.px + v.half, last = until + step_;
+  for (uint32_t i : near_hazards_)
+    if (!never_near(v.hazards[i], x0, x1, v.px, last)) return false;
+  for (size_t i = 0; i < rings_seen_; ++i)
+    if (!never_near(v.rings[i], x0, x1, v.px, last)) return false;
+  return true;
+}
+
 void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
-  using Box = Autopilot::Box;
   view_ = &v;
   step_ = step;
   steps_ = built_ = 0;
@@ -25,18 +45,13 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
   floor_at_.clear(), hazard_at_.clear(), ring_at_.clear();
   const float x0 = v.px - v.half, x1 = v.px + v.half;
   rings_seen_ = std::min(v.rings.size(), kRingSlots);
-  // Pieces that never come near the column over the horizon are left out: those moving left
-  // (even speeding up) that start behind it or are still ahead of it at the end.
+  // Pieces that never come near the column over the horizon are left out.
   const float last = horizon + step;
-  auto never_near = [&](const Box& b) {
-    if (b.vx > 0 || b.ax > 0) return false;
-    return Autopilot::moved(b, 0, v.px).x1 < x0 - kSlack || Autopilot::moved(b, last, v.px).x0 > x1 + kSlack;
-  };
   near_floors_.clear(), near_hazards_.clear();
   for (size_t i = 0; i < v.floors.size(); ++i)
-    if (!never_near(v.floors[i])) near_floors_.push_back(static_cast<uint32_t>(i));
+    if (!never_near(v.floors[i], x0, x1, v.px, last)) near_floors_.push_back(static_cast<uint32_t>(i));
   for (size_t i = 0; i < v.hazards.size(); ++i)
-    if (!never_near(v.hazards[i])) near_hazards_.push_back(static_cast<uint32_t>(i));
+    if (!never_near(v.hazards[i], x0, x1, v.px, last)) near_hazards_.push_back(static_cast<uint32_t>(i));
   // The same clock as the check's own loop, so every step's time is the very same float.
   for (float t = 0; t < horizon && steps_ < kMaxSteps; t += step) {
     start_[steps_] = t;

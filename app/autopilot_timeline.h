@@ -47,6 +47,10 @@ class PlanTimeline {
     const T* end() const { return last; }
   };
 
+  /// True when nothing that hurts or must be flown through comes to the character's column by
+  /// `until` seconds from now, whatever the character does (no check can meet trouble by then).
+  bool quiet_until(float until) const;
+
   int steps() const { return steps_; }
   /// The step's start time (the simulation's t) and end time (when its positions hold).
   float start(int k) const { return start_[k]; }
