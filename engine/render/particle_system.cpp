@@ -18,6 +18,11 @@ void ParticleSystem::emit(int count) {
   if (RenderSystem* rs = render_system()) spawn(count, rs->particle_random());
 }
 
+bool ParticleSystem::seen() const {
+  const RenderSystem* rs = render_system();
+  return rs && rs->builds_frames();
+}
+
 void ParticleSystem::joined() {
   state_.carry = 0;
   if (play_on_enable > 0) emit(play_on_enable);
@@ -33,19 +38,29 @@ void ParticleSystem::spawn(int count, Random& rng) {
   int room = std::max(0, max_particles - live_count());
   count = std::min(count, room);
   if (count <= 0 || !finite_positive(start_lifetime)) return;
+  float size = std::isfinite(start_size) ? std::fabs(start_size) : 0.0f;
+  if (!seen()) {
+    // Nobody sees where they go: the direction's two draws are made all the same, so that the
+    // generator stays where a seen run's would be, and only what ages them is kept.
+    for (int i = 0; i < count; ++i) {
+      rng.next_u32();
+      rng.next_u32();
+      state_.live.push_back({{}, {}, 0.0f, start_lifetime, size, start_color, false});
+    }
+    return;
+  }
   Vec3 origin = object().position();
   Quat basis = object().rotation();
   float spread = std::isfinite(spread_degrees) ? std::clamp(spread_degrees, 0.0f, 180.0f) : 180.0f;
   float min_cos = std::cos(spread * kDegToRad);
   float speed = std::isfinite(start_speed) ? start_speed : 0.0f;
-  float size = std::isfinite(start_size) ? std::fabs(start_size) : 0.0f;
   for (int i = 0; i < count; ++i) {
     // Uniform over the spherical cap around +z: cos(theta) uniform in [cos(spread), 1].
     float c = rng.float_inclusive(min_cos, 1.0f);
     float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
     float phi = rng.float_inclusive(0.0f, 2.0f * kPi);
     Vec3 dir = basis * Vec3{s * std::cos(phi), s * std::sin(phi), c};
-    state_.live.push_back({origin, dir * speed, 0.0f, start_lifetime, size, start_color});
+    state_.live.push_back({origin, dir * speed, 0.0f, start_lifetime, size, start_color, true});
   }
 }
 
@@ -53,10 +68,16 @@ void ParticleSystem::simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   Vec3 g{0, -kGravity * (std::isfinite(gravity_modifier) ? gravity_modifier : 0.0f), 0};
   auto& live = state_.live;
-  for (Live& p : live) {
-    p.velocity += g * dt;
-    p.position += p.velocity * dt;
-    p.age += dt;
+  if (seen()) {
+    for (Live& p : live) {
+      if (p.placed) {
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+      }
+      p.age += dt;
+    }
+  } else {
+    for (Live& p : live) p.age += dt;
   }
   live.erase(std::remove_if(live.begin(), live.end(), [](const Live& p) { return p.age >= p.lifetime; }), live.end());
   if (emission_ && finite_positive(rate_over_time)) {
@@ -71,6 +92,7 @@ void ParticleSystem::simulate(float dt) {
 
 void ParticleSystem::append_to(std::vector<Particle>& out) const {
   for (const Live& p : state_.live) {
+    if (!p.placed) continue;
     Color c = p.color;
     c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
     out.push_back({p.position, p.size, c});

@@ -8,6 +8,9 @@
 // and then dies. Directions come from the render system's own generator, seeded from the engine's
 // seed, never from the game's. With no render system the component is inert. At low drawing quality
 // only the render system's particle share of what is emitted is made (the rest is skipped evenly).
+// While the render system builds no frames (headless), particles are born, age and die exactly as
+// they would be seen, drawing the same directions from the generator, but are not moved; a frame
+// built later shows only those born since frames were built again.
 
 #include <vector>
 
@@ -73,7 +76,9 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     Vec3 position, velocity;
     float age, lifetime, size;
     Color color;
+    bool placed;  // born while frames were built: it moves and is drawn
   };
+  bool seen() const;
   /// Runtime state: a copy of the component starts with none of it.
   struct State {
     State() = default;

@@ -108,8 +108,9 @@ class RenderSystem final : public System {
   /// else here) and waits for it: the way to touch the renderer from outside the render phase.
   void on_drawing_thread(const std::function<void()>& work);
   /// Headless runs switch frame building off: nothing would see it, and it costs more than the
-  /// game. Particles still move. On by default.
+  /// game. Particles still age and die on time, but unseen ones are not moved. On by default.
   void set_build_frames(bool on) { build_frames_ = on; }
+  bool builds_frames() const { return build_frames_; }
   /// Wall-clock seconds the last render phase spent building its frame (before any GL call).
   double last_build_seconds() const { return build_seconds_; }
   /// The renderer. With a render thread it belongs to that thread: call it only through

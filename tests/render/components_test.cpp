@@ -187,6 +187,34 @@ TEST(ParticleSystemEmission, OwnGeneratorRepeatsPerSeedAndLeavesTheGamesAlone) {
   EXPECT_EQ(ps->live_count(), 0);
 }
 
+// Headless runs build no frames: particles then live and die as seen ones do, and leave the
+// generator where seen ones would, so a frame built later draws exactly what a seen run draws
+// for the particles born since.
+TEST(ParticleSystemEmission, UnseenParticlesLiveAndDrawAsSeenOnes) {
+  auto run = [](bool seen_first) {
+    Sparks p = sparks(3, 45);
+    render(*p.engine).set_build_frames(seen_first);
+    std::vector<int> counts;
+    for (int i = 0; i < 200; ++i) {  // past a lifetime, with bursts and the rate
+      if (i % 50 == 0) p.ps->emit(7);
+      frames(*p.engine, 1);
+      counts.push_back(p.ps->live_count());
+    }
+    p.ps->set_emission(false);
+    render(*p.engine).set_build_frames(true);
+    p.ps->emit(6);
+    frames(*p.engine, 2);
+    std::vector<Vec3> drawn;
+    for (const Particle& q : render(*p.engine).last_frame().particles) drawn.push_back(q.position);
+    return std::pair{counts, drawn};
+  };
+  const auto [seen_counts, seen_drawn] = run(true);
+  const auto [unseen_counts, unseen_drawn] = run(false);
+  EXPECT_EQ(unseen_counts, seen_counts);
+  ASSERT_EQ(unseen_drawn.size(), 6u);  // only the particles born once frames were built again
+  EXPECT_EQ(unseen_drawn, std::vector<Vec3>(seen_drawn.end() - 6, seen_drawn.end()));
+}
+
 TEST(RenderSystemFrame, SmallSceneGivesTheExpectedDraws) {
   Object *hidden = nullptr, *shown = nullptr, *sun = nullptr;
   MeshRenderer* disabled = nullptr;
