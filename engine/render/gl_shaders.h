@@ -20,29 +20,32 @@ uniform vec4 u_uv_transform;  // scale xy, offset zw
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#ifdef VERTEX_LIGHT
+uniform int u_double_sided;
+out vec3 v_light;
+out float v_rim;
+#endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+#ifdef VERTEX_LIGHT
+  // Lit once per corner: a two-sided surface shows the side that faces the eye.
+  vec3 n = normalize(v_normal);
+  if (u_double_sided != 0 && dot(n, eye_direction(v_world)) < 0.0) n = -n;
+  v_light = light_at(n, v_world, v_rim);
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
-/// Built in four variants, with UNLIT and TEXTURED defined or not (after the version line): a
-/// surface pays per pixel only for what it uses (a branch on a uniform still costs a software
-/// rasteriser both of its sides).
-inline constexpr const char* kMeshFragment = R"(#version 300 es
+/// The lighting of lit meshes, put after the version line of whichever stage lights them: the
+/// fragment shader (per pixel), or in low quality the vertex shader (per corner, VERTEX_LIGHT).
+inline constexpr const char* kMeshLighting = R"(
 precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform float u_emission;
 uniform float u_rim;        // material rim times the frame's rim strength
 uniform float u_rim_power;
-uniform sampler2D u_texture;
-uniform vec3 u_camera_pos;
 uniform vec3 u_camera_forward;
 uniform int u_ortho;
 uniform vec3 u_ambient;
@@ -51,8 +54,48 @@ uniform vec3 u_sun_color;   // colour times intensity
 uniform int u_point_count;
 uniform vec4 u_point_pos[4];    // position, range
 uniform vec3 u_point_color[4];  // colour times intensity
-uniform vec4 u_fog;             // start, end, enabled, fade-to-black (additive surfaces)
-uniform vec3 u_fog_color;
+uniform vec3 u_camera_pos;
+vec3 eye_direction(vec3 world) {
+  return u_ortho != 0 ? -u_camera_forward : normalize(u_camera_pos - world);
+}
+// Ambient, sun and point lights at a surface point with normal n; its rim glow through *rim.
+vec3 light_at(vec3 n, vec3 world, out float rim) {
+  vec3 to_eye = eye_direction(world);
+  vec3 light = u_ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_point_count) break;
+    vec3 d = u_point_pos[i].xyz - world;
+    float dist = length(d);
+    float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+    light += u_point_color[i] * (att * att) * max(dot(n, d / max(dist, 1e-4)), 0.0);
+  }
+  rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power) * u_rim;
+  return light;
+}
+)";
+
+/// Built in variants, with UNLIT, TEXTURED, FOG and VERTEX_LIGHT defined or not (after the version
+/// line): a surface pays per pixel only for what it uses (a branch on a uniform still costs a
+/// software rasteriser both of its sides). Per-pixel lighting gets kMeshLighting put in too.
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+#ifdef VERTEX_LIGHT
+in vec3 v_light;
+in float v_rim;
+#endif
+uniform vec4 u_color;
+uniform float u_emission;
+uniform sampler2D u_texture;
+#ifdef FOG
+#if defined(UNLIT) || defined(VERTEX_LIGHT)
+uniform vec3 u_camera_pos;
+#endif
+uniform vec2 u_fog;             // start, end
+uniform vec3 u_fog_color;       // black for additive surfaces: they fade out
+#endif
 out vec4 o_color;
 void main() {
   vec4 base = u_color;
@@ -60,28 +103,22 @@ void main() {
   base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
 #endif
   vec3 rgb;
-#ifdef UNLIT
+#if defined(UNLIT)
   rgb = base.rgb * (1.0 + u_emission);
+#elif defined(VERTEX_LIGHT)
+  rgb = base.rgb * v_light + base.rgb * (u_emission + v_rim);
 #else
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  vec3 to_eye = u_ortho != 0 ? -u_camera_forward : normalize(u_camera_pos - v_world);
-  vec3 light = u_ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
-  for (int i = 0; i < 4; ++i) {
-    if (i >= u_point_count) break;
-    vec3 d = u_point_pos[i].xyz - v_world;
-    float dist = length(d);
-    float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-    light += u_point_color[i] * (att * att) * max(dot(n, d / max(dist, 1e-4)), 0.0);
-  }
-  float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power) * u_rim;
+  float rim;
+  vec3 light = light_at(n, v_world, rim);
   rgb = base.rgb * light + base.rgb * (u_emission + rim);
 #endif
-  if (u_fog.z > 0.5) {
-    float dist = length(u_camera_pos - v_world);
-    float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
-    rgb = mix(rgb, u_fog.w > 0.5 ? vec3(0.0) : u_fog_color, f);
-  }
+#ifdef FOG
+  float dist = length(u_camera_pos - v_world);
+  float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+  rgb = mix(rgb, u_fog_color, f);
+#endif
   o_color = vec4(rgb, base.a);
 }
 )";
@@ -105,16 +142,18 @@ void main() {
 )";
 
 /// Built once for each MODE (defined after the version line): 0 solid, 1 textured, 2 soft dot,
-/// 3 glowing line profile.
+/// 3 glowing line profile; each with FOG defined or not.
 inline constexpr const char* kDynamicFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
 uniform sampler2D u_texture;
+#ifdef FOG
 uniform vec3 u_camera_pos;
-uniform vec4 u_fog;
-uniform vec3 u_fog_color;
+uniform vec2 u_fog;        // start, end
+uniform vec3 u_fog_color;  // black for additive runs
+#endif
 out vec4 o_color;
 void main() {
   vec4 c = v_color;
@@ -131,11 +170,11 @@ void main() {
   float halo = exp(-d * d * 5.0) * (1.0 - smoothstep(0.8, 1.0, d));
   c = vec4(c.rgb * (1.0 + core), c.a * max(core, halo * 0.7));
 #endif
-  if (u_fog.z > 0.5) {
-    float dist = length(u_camera_pos - v_world);
-    float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
-    c.rgb = mix(c.rgb, u_fog.w > 0.5 ? vec3(0.0) : u_fog_color, f);
-  }
+#ifdef FOG
+  float dist = length(u_camera_pos - v_world);
+  float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+  c.rgb = mix(c.rgb, u_fog_color, f);
+#endif
   o_color = c;
 }
 )";

@@ -88,6 +88,10 @@ struct Plane {
   float d;
 };
 
+// The mesh program's variants, by what a surface uses.
+constexpr int kUnlitBit = 1, kTexturedBit = 2, kFogBit = 4, kVertexLightBit = 8;
+constexpr int kMeshVariants = 16;
+
 /// A GLSL source with a line of defines put right after its #version line.
 std::string with_defines(const char* source, const char* defines) {
   std::string s = source;
@@ -102,15 +106,16 @@ struct MeshProgram {
   GLint model = -1, normal_matrix = -1, view_proj = -1, uv_transform = -1, color = -1, emission = -1, rim = -1,
         rim_power = -1, texture = -1, camera_pos = -1, camera_forward = -1, ortho = -1,
         ambient = -1, sun_dir = -1, sun_color = -1, point_count = -1, point_pos = -1, point_color = -1, fog = -1,
-        fog_color = -1;
+        fog_color = -1, double_sided = -1;
   bool camera_set = false;  // the camera's and lights' uniforms hold for the camera being drawn
   bool have_last = false;   // the last_* values below are what the program holds
   Color last_color;
   float last_emission = 0, last_rim = 0;
-  Vec4 last_uv, last_fog;
+  Vec4 last_uv;
+  bool last_fog_black = false, last_double_sided = false;
 
-  bool build(const char* vs, const std::string& fs, const char* label, std::string* error) {
-    if (!program.build(vs, fs.c_str(), label, error)) return false;
+  bool build(const std::string& vs, const std::string& fs, const char* label, std::string* error) {
+    if (!program.build(vs.c_str(), fs.c_str(), label, error)) return false;
     const GLuint id = program.id();
     auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
     model = loc("u_model");
@@ -133,6 +138,7 @@ struct MeshProgram {
     point_color = loc("u_point_color");
     fog = loc("u_fog");
     fog_color = loc("u_fog_color");
+    double_sided = loc("u_double_sided");
     return true;
   }
 };
@@ -217,9 +223,9 @@ struct GlesRenderer::Impl {
   float bloom_scale = 1.0f;
   TextRasterizer text;
 
-  MeshProgram mesh_progs[4];          // by mesh_variant()
-  MeshProgram* mesh_prog = nullptr;  // the variant in use
-  gl::Program dyn_progs[4];          // by DynMode
+  MeshProgram mesh_progs[kMeshVariants];  // by mesh_variant()
+  MeshProgram* mesh_prog = nullptr;       // the variant in use
+  gl::Program dyn_progs[8];               // by DynMode, plus 4 with fog
   gl::Program background_prog, bright_prog, blur_prog, composite_prog, overlay_prog;
   GLuint empty_vao = 0;
   // The interface: quads built on the CPU into one buffer, drawn in runs that share a texture.
@@ -322,18 +328,28 @@ struct GlesRenderer::Impl {
     };
     for (const Build& b : builds)
       if (!b.p->build(b.vs, b.fs, b.label, error)) return false;
-    static const char* const kMeshDefines[4] = {"", "#define TEXTURED 1\n", "#define UNLIT 1\n",
-                                                "#define UNLIT 1\n#define TEXTURED 1\n"};
-    static const char* const kDynDefines[4] = {"#define MODE 0\n", "#define MODE 1\n", "#define MODE 2\n",
-                                               "#define MODE 3\n"};
     if (!background_prog.build(with_defines(gl_shaders::kFullscreenVertex, "#define FAR_PLANE 1\n").c_str(),
                                gl_shaders::kBackgroundFragment, "background", error))
       return false;
-    for (int i = 0; i < 4; ++i) {
-      if (!mesh_progs[i].build(gl_shaders::kMeshVertex, with_defines(gl_shaders::kMeshFragment, kMeshDefines[i]), "mesh",
-                               error) ||
-          !dyn_progs[i].build(gl_shaders::kDynamicVertex,
-                              with_defines(gl_shaders::kDynamicFragment, kDynDefines[i]).c_str(), "sprite", error))
+    for (int v = 0; v < kMeshVariants; ++v) {
+      const bool unlit = v & kUnlitBit, vertex_light = v & kVertexLightBit;
+      if (unlit && vertex_light) continue;  // nothing to light
+      std::string defines;
+      if (unlit) defines += "#define UNLIT 1\n";
+      if (v & kTexturedBit) defines += "#define TEXTURED 1\n";
+      if (v & kFogBit) defines += "#define FOG 1\n";
+      if (vertex_light) defines += "#define VERTEX_LIGHT 1\n";
+      const std::string lighting = unlit ? "" : gl_shaders::kMeshLighting;
+      if (!mesh_progs[v].build(with_defines(gl_shaders::kMeshVertex, (defines + (vertex_light ? lighting : "")).c_str()),
+                               with_defines(gl_shaders::kMeshFragment, (defines + (vertex_light ? "" : lighting)).c_str()),
+                               "mesh", error))
+        return false;
+    }
+    for (int i = 0; i < 8; ++i) {
+      std::string defines = "#define MODE " + std::to_string(i % 4) + "\n";
+      if (i >= 4) defines += "#define FOG 1\n";
+      if (!dyn_progs[i].build(gl_shaders::kDynamicVertex, with_defines(gl_shaders::kDynamicFragment, defines.c_str()).c_str(),
+                              "sprite", error))
         return false;
     }
     // Every program is built: the compiler's own tables (several MB in Mesa) can go.
@@ -635,10 +651,8 @@ struct GlesRenderer::Impl {
 
   // ---- world ------------------------------------------------------------------------------------
 
-  void set_fog_uniforms(gl::Program& p, const Fog& fog, bool additive) {
-    glUniform4f(p["u_fog"], fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, additive ? 1.0f : 0.0f);
-    glUniform3f(p["u_fog_color"], fog.color.r, fog.color.g, fog.color.b);
-  }
+  /// Additive surfaces fade out into the fog instead of taking its colour (they add light).
+  static Vec3 fog_colour(const Fog& fog, bool additive) { return additive ? Vec3{} : rgb(fog.color); }
 
   /// After the opaque meshes: the far-plane triangle passes the depth test only where they left the
   /// cleared depth, so covered pixels are never shaded twice.
@@ -689,14 +703,18 @@ struct GlesRenderer::Impl {
     glUniform3fv(mp.point_color, 4, col);
     glUniform1f(mp.rim_power, std::max(L.rim_power, 0.01f));
     glUniform1i(mp.texture, 0);
-    glUniform3f(mp.fog_color, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+    glUniform2f(mp.fog, frame.fog.start, frame.fog.end);
   }
 
-  static int mesh_variant(bool unlit, bool textured) { return (unlit ? 2 : 0) + (textured ? 1 : 0); }
+  /// Low quality lights surfaces once per corner rather than per pixel.
+  int mesh_variant(bool unlit, bool textured, bool fog) const {
+    return (unlit ? kUnlitBit : 0) | (textured ? kTexturedBit : 0) | (fog ? kFogBit : 0) |
+           (!unlit && quality == Quality::Low ? kVertexLightBit : 0);
+  }
 
   /// Makes the variant for this surface current, its camera uniforms set once per camera.
   MeshProgram& use_mesh_program(const Material& m, bool textured, const CameraView& cam, const Frame& frame) {
-    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured)];
+    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured, frame.fog.enabled)];
     if (mesh_prog != &mp) {
       mp.program.use();
       mesh_prog = &mp;
@@ -718,20 +736,25 @@ struct GlesRenderer::Impl {
     if (!m.unlit) glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, nm.data());
     const float rim = m.rim * frame.lighting.rim_strength;
     const Vec4 uv{m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y};
-    const Vec4 fog{frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f,
-                   m.blend == BlendMode::Additive ? 1.0f : 0.0f};
+    const bool fog_black = m.blend == BlendMode::Additive;
     const bool known = p.have_last;
     if (!known || !(p.last_color == m.color)) glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
     if (!known || p.last_emission != m.emission) glUniform1f(p.emission, m.emission);
     if (!known || p.last_rim != rim) glUniform1f(p.rim, rim);
     if (!known || !same(p.last_uv, uv)) glUniform4f(p.uv_transform, uv.x, uv.y, uv.z, uv.w);
-    if (!known || !same(p.last_fog, fog)) glUniform4f(p.fog, fog.x, fog.y, fog.z, fog.w);
+    if (p.fog_color >= 0 && (!known || p.last_fog_black != fog_black)) {
+      const Vec3 c = fog_colour(frame.fog, fog_black);
+      glUniform3f(p.fog_color, c.x, c.y, c.z);
+    }
+    if (p.double_sided >= 0 && (!known || p.last_double_sided != m.double_sided))
+      glUniform1i(p.double_sided, m.double_sided ? 1 : 0);
     p.have_last = true;
     p.last_color = m.color;
     p.last_emission = m.emission;
     p.last_rim = rim;
     p.last_uv = uv;
-    p.last_fog = fog;
+    p.last_fog_black = fog_black;
+    p.last_double_sided = m.double_sided;
     if (tex) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex);
@@ -934,25 +957,31 @@ struct GlesRenderer::Impl {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_indices.size() * sizeof(uint32_t)),
                  dyn_indices.data(), GL_STREAM_DRAW);
     const Mat4 vp = cam.view_projection();
-    bool camera_set[4] = {};
+    bool camera_set[8] = {};
     int current_mode = -1;
+    const int fog_programs = frame.fog.enabled ? 4 : 0;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     for (const Run& r : runs) {
-      gl::Program& p = dyn_progs[r.mode];
-      if (r.mode != current_mode) {
+      const int program = r.mode + fog_programs;
+      gl::Program& p = dyn_progs[program];
+      if (program != current_mode) {
         p.use();
-        current_mode = r.mode;
+        current_mode = program;
       }
-      if (!camera_set[r.mode]) {
+      if (!camera_set[program]) {
         glUniformMatrix4fv(p["u_view_proj"], 1, GL_FALSE, vp.data());
         glUniform3f(p["u_camera_pos"], cam.position.x, cam.position.y, cam.position.z);
         glUniform1i(p["u_texture"], 0);
-        camera_set[r.mode] = true;
+        glUniform2f(p["u_fog"], frame.fog.start, frame.fog.end);
+        camera_set[program] = true;
       }
       set_blend(r.blend);
-      set_fog_uniforms(p, frame.fog, r.blend == BlendMode::Additive);
+      if (fog_programs) {
+        const Vec3 c = fog_colour(frame.fog, r.blend == BlendMode::Additive);
+        glUniform3f(p["u_fog_color"], c.x, c.y, c.z);
+      }
       if (r.texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, r.texture);

@@ -147,18 +147,23 @@ std::vector<OverlayItem> interface_items() {
   return {under, rect, over};
 }
 
-std::optional<Texture> overlay_picture(GlesRenderer& gles, const std::vector<OverlayItem>& items) {
-  Frame f;
-  f.overlay = items;
+/// The picture of one frame, read back through the renderer's screenshot.
+std::optional<Texture> picture(GlesRenderer& gles, const Frame& f) {
   gles.begin_frame(kW, kH);
   gles.draw(f);
   gles.end_frame();
-  auto path = std::filesystem::temp_directory_path() / ("bb_gl_overlay_" + std::to_string(::getpid()) + ".png");
+  auto path = std::filesystem::temp_directory_path() / ("bb_gl_picture_" + std::to_string(::getpid()) + ".png");
   if (!gles.screenshot(path.string())) return std::nullopt;
   std::string error;
   std::optional<Texture> img = load_png(path.string(), &error);
   std::filesystem::remove(path);
   return img;
+}
+
+std::optional<Texture> overlay_picture(GlesRenderer& gles, const std::vector<OverlayItem>& items) {
+  Frame f;
+  f.overlay = items;
+  return picture(gles, f);
 }
 
 // Texts share one image that starts afresh when it is full; drawing many new texts (a score that
@@ -217,6 +222,84 @@ TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOverAndAnEmptyFrameI
   int lit = 0;
   for (size_t i = 0; i < empty->pixels.size(); i += 4) lit += empty->pixels[i] + empty->pixels[i + 1] + empty->pixels[i + 2] > 0;
   EXPECT_EQ(lit, 0);
+}
+
+/// Surfaces of the quality test, seen at their centres: their colours stay below 0.8, where the
+/// high quality's bloom (at scale 0) changes nothing, so both qualities must agree there. Unlit
+/// ones have a known colour: the fog's share at their distance, toward its colour or to black.
+struct Surface {
+  const char* what;
+  Vec3 position;
+  Quat rotation;
+  Material material;
+  std::optional<Color> expect;
+};
+
+std::vector<Surface> quality_surfaces() {
+  Material lit;
+  lit.color = {0.5f, 0.3f, 0.2f, 1};
+  lit.emission = 0.1f;
+  Material two_sided = lit;
+  two_sided.color = {0.2f, 0.4f, 0.5f, 1};
+  two_sided.double_sided = true;
+  two_sided.rim = 0;  // lit by the sun alone: only the side facing it is bright
+  Material fogged;
+  fogged.unlit = true;
+  fogged.color = {0.6f, 0.2f, 0.5f, 1};
+  Material glow = fogged;
+  glow.blend = BlendMode::Additive;
+  glow.color = {0.2f, 0.7f, 0.3f, 1};
+  // The camera is at the origin looking along +z; the sun comes over its right shoulder.
+  return {{"lit box", {-1.2f, 0.4f, 5}, Quat::euler(0, 20, 0), lit, std::nullopt},
+          {"two-sided quad from behind", {1.2f, 0.4f, 5}, Quat::euler(0, 180, 0), two_sided, std::nullopt},
+          {"fogged far quad", {-2.5f, -1.5f, 9}, Quat{}, fogged, lerp(fogged.color, {0.1f, 0.3f, 0.2f, 1}, 0.455f)},
+          {"additive fogged quad", {2.5f, -1.5f, 9}, Quat{}, glow, lerp(glow.color, {0, 0, 0, 1}, 0.455f)}};
+}
+
+// Low quality lights surfaces once per corner; on flat faces lit by the sun that is the colour
+// per-pixel lighting gives, on the side of a two-sided surface that faces the eye too, and the
+// fog takes the same toll (to its colour, or to black for additive surfaces).
+TEST(GlQuality, LowLightsAndFogsFlatSurfacesAsHighDoes) {
+  std::string error;
+  auto window = test_window(error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  Frame f;
+  f.camera = make_camera_view({0, 0, 0}, Quat{}, CameraLens{}, {0, 0, kW, kH}, {0, 0, 0, 1});
+  f.lighting.sun.direction = Vec3{-0.4f, -0.5f, 1}.normalized();
+  f.fog.enabled = true;
+  f.fog.start = 4;
+  f.fog.end = 16;
+  f.fog.color = {0.1f, 0.3f, 0.2f, 1};  // the far quads, 9.46 away, are 0.455 into it
+  const MeshRef box = share(meshes::box()), quad = share(meshes::quad());
+  const std::vector<Surface> surfaces = quality_surfaces();
+  for (const Surface& s : surfaces)
+    f.meshes.push_back({s.material.unlit || s.material.double_sided ? quad : box, s.material,
+                        Mat4::trs(s.position, s.rotation, Vec3::one())});
+  std::optional<Texture> pictures[2];
+  for (Quality q : {Quality::High, Quality::Low}) {
+    GlesRendererOptions ro;
+    ro.asset_dir = BB_ASSET_DIR;
+    ro.quality = q;
+    auto gles = GlesRenderer::create(ro, &error);
+    if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+    gles->set_bloom_scale(0);
+    pictures[q == Quality::Low] = picture(*gles, f);
+    ASSERT_TRUE(pictures[q == Quality::Low]);
+  }
+  for (const Surface& s : surfaces) {
+    SCOPED_TRACE(s.what);
+    const Vec3 centre = world_to_screen(*f.camera, s.position);
+    const Color high = at(*pictures[0], centre.x, centre.y), low = at(*pictures[1], centre.x, centre.y);
+    EXPECT_GT(high.r + high.g + high.b, 0.15f);  // something is drawn there
+    EXPECT_NEAR(low.r, high.r, 0.02f);
+    EXPECT_NEAR(low.g, high.g, 0.02f);
+    EXPECT_NEAR(low.b, high.b, 0.02f);
+    if (s.expect) {
+      EXPECT_NEAR(high.r, s.expect->r, 0.02f);
+      EXPECT_NEAR(high.g, s.expect->g, 0.02f);
+      EXPECT_NEAR(high.b, s.expect->b, 0.02f);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
