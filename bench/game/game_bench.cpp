@@ -8,7 +8,9 @@
 // call), the autopilot's planning, and the rest (engine and physics, on that very track). Its
 // counter "game_logic_overhead_pct" is the handlers' time over the rest's; "autopilot_pct" is the
 // planning's time over the rest's. The baseline is the run's own engine work, so nothing of it can
-// be folded away by the compiler.
+// be folded away by the compiler. Out of the rest, "physics_pct" is the physics step's own share
+// (Bullet and the physics system, without the contact handlers it calls), and the "*_share_pct"
+// counters split the whole run four ways, so each part's share of a whole-process budget shows.
 //
 // Targets: the endless run at least 2000x real time for the whole process (see scripts or time the
 // binary; here steady state only); the game logic adding at most 25 % to the engine and physics.
@@ -127,7 +129,7 @@ void BM_EndlessBareEngine(benchmark::State& state) {
 BENCHMARK(BM_EndlessBareEngine)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // Samples of where the frame is, taken by a CPU-time timer's signal on the main thread.
-std::atomic<long> g_handlers{0}, g_planning{0}, g_rest{0};
+std::atomic<long> g_handlers{0}, g_planning{0}, g_rest{0}, g_physics{0};
 
 bool game_behaviour(const Behaviour* b) {
   // Mangled names of types in namespace bb::game start so ("N2bb4game...").
@@ -138,7 +140,11 @@ void sample(int) {
   const frame_trace::Where w = frame_trace::now;
   if (w.phase && std::strcmp(w.phase, "autopilot") == 0) g_planning.fetch_add(1, std::memory_order_relaxed);
   else if (game_behaviour(w.behaviour)) g_handlers.fetch_add(1, std::memory_order_relaxed);
-  else g_rest.fetch_add(1, std::memory_order_relaxed);
+  else {
+    g_rest.fetch_add(1, std::memory_order_relaxed);
+    if (!w.behaviour && w.phase && std::strcmp(w.phase, "physics step") == 0)
+      g_physics.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 // A timer firing at this thread every 200 microseconds while it lives (a high-resolution clock: a
@@ -168,7 +174,7 @@ struct Sampler {
 
 void BM_GameLogicOverhead(benchmark::State& state) {
   Run game(false);
-  g_handlers = g_planning = g_rest = 0;
+  g_handlers = g_planning = g_rest = g_physics = 0;
   double game_rate = 0;
   int rounds = 0;
   {
@@ -185,6 +191,12 @@ void BM_GameLogicOverhead(benchmark::State& state) {
   state.counters["samples"] = handlers + planning + rest;
   state.counters["game_logic_overhead_pct"] = handlers / rest * 100;
   state.counters["autopilot_pct"] = planning / rest * 100;
+  const double physics = static_cast<double>(g_physics), all = std::max(1.0, handlers + planning + rest);
+  state.counters["physics_pct"] = physics / rest * 100;
+  state.counters["handlers_share_pct"] = handlers / all * 100;
+  state.counters["planning_share_pct"] = planning / all * 100;
+  state.counters["physics_share_pct"] = physics / all * 100;
+  state.counters["engine_share_pct"] = (rest - physics) / all * 100;
 }
 BENCHMARK(BM_GameLogicOverhead)->Unit(benchmark::kMillisecond)->Iterations(12);
 
