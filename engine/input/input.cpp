@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 
 namespace bb {
@@ -37,6 +39,13 @@ int Input::zone_at(Vec2 p) const {
   for (const auto& [i, z] : zones_)
     if (z.rect.contains(p) && (best < 0 || i < best)) best = i;
   return best;
+}
+
+// Whether this frame reads where the zones are: a press or touch to apply, or one held.
+bool Input::zones_read() const {
+  if (pointer_held_ || !touches_.empty()) return true;
+  return std::any_of(applying_.begin(), applying_.end(),
+                     [](const Event& e) { return e.kind == Event::pointer || e.kind == Event::touch; });
 }
 
 void Input::apply(const Event& e) {
@@ -140,6 +149,7 @@ void Input::input_phase(Engine& engine) {
   simulated_press_.clear();
   // Events queued while these are applied wait for the next frame; both vectors keep their room.
   applying_.swap(queue_);
+  if (zone_source_ && zones_read()) zone_source_();
   for (const auto& e : applying_) apply(e);
   applying_.clear();
 }

@@ -7,6 +7,7 @@
 // ("space", "escape", "left", "a", "1", ...); see docs/controls.md.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,10 @@ class Input : public System {
   /// Touch zone `index` covers `rect` (set each frame by the on-screen controller; an empty rect removes it).
   void set_touch_zone(int index, ScreenRect rect);
   void clear_touch_zones() { zones_.clear(); }
+  /// Lays the touch zones out (with set_touch_zone) for the on-screen controller: called in the
+  /// input phase only when a press or touch is to be applied or is held, the only times the zones'
+  /// places are read, so an idle frame lays nothing out.
+  void set_touch_zone_source(std::function<void()> lay_out) { zone_source_ = std::move(lay_out); }
   /// A finger other than the primary pointer that lands on no touch zone (or on the zone
   /// `also_zone`, which it presses as well) presses the virtual button `name` while it is down,
   /// when it lands above `min_height` of the screen (0 to 1, from the bottom) or on `also_zone`.
@@ -123,6 +128,7 @@ class Input : public System {
   void apply(const Event& e);
   void apply_touch(const Event& e);
   int zone_at(Vec2 p) const;
+  bool zones_read() const;
 
   std::vector<Event> queue_;
   std::vector<Event> applying_;  // the events being applied this frame
@@ -138,6 +144,7 @@ class Input : public System {
   bool pointer_held_ = false, pointer_down_frame_ = false, pointer_up_frame_ = false;
   Vec2 pointer_pos_{};
   std::unordered_map<int, Zone> zones_;
+  std::function<void()> zone_source_;
   int press_zone_ = -1;  // the zone the current press began on
   int began_zone_ = -1;  // the zone this frame's press began on
   bool primary_finger_ = false;  // the primary pointer is a finger

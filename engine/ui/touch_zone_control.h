@@ -6,8 +6,8 @@
 namespace bb {
 
 /// Its object's rect is touch zone `zone` of Input while the control is active and enabled
-/// (updated at the end of every frame, for the next frame's presses); otherwise the zone is
-/// removed. A negative index does nothing. Touch zones do not take part in control hit testing.
+/// (laid out when Input reads the zones: a frame with a press or touch to apply, or one held);
+/// otherwise the zone is removed. A negative index does nothing. Touch zones do not take part in control hit testing.
 class TouchZoneControl : public UiMemberOf<TouchZoneControl> {
  public:
   int zone = 0;

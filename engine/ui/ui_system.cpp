@@ -280,7 +280,14 @@ void UiSystem::leave(TouchZoneControl& control) {
   std::erase(touch_zones_, &control);
 }
 
-void UiSystem::frame_end(Engine&) { sync_touch_zones(); }
+// The zones are laid out when Input reads them (a press to apply or held), not every frame.
+void UiSystem::frame_end(Engine&) {
+  if (zones_on_demand_) return;
+  if (Input* in = engine_->system<Input>()) {
+    in->set_touch_zone_source([this] { sync_touch_zones(); });
+    zones_on_demand_ = true;
+  }
+}
 
 void UiSystem::before_reload(Engine&) {
   release_hold();

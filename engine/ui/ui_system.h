@@ -100,6 +100,7 @@ class UiSystem : public System {
   bool press_on_control_ = false;  // ... and it went down in this frame
   std::string held_button_;   // the virtual button held for that press
   std::vector<int> zones_;    // touch zones placed by controls at the last sync
+  bool zones_on_demand_ = false;  // Input lays the zones out through sync_touch_zones
   std::vector<int> placing_;  // scratch for the next sync (kept, so a sync never allocates)
   mutable std::vector<Node> scratch_;
   mutable std::vector<Canvas*> canvas_order_;  // scratch for collect

@@ -189,8 +189,19 @@ TEST(UiControls, TouchZoneControlPlacesItsZoneAndRemovesItWhenHidden) {
   EXPECT_TRUE(f.input->zone_press_began(1));
   f.release({800, 100});
 
+  // A press held on the zone follows it: moved from under the pointer, then hidden.
+  f.press({100, 100});
+  EXPECT_TRUE(f.input->zone_held(1));
+  zone->get<RectTransform>()->anchored_position.x += 2000;
+  f.frame();
+  EXPECT_FALSE(f.input->zone_held(1));
+  zone->get<RectTransform>()->anchored_position.x -= 2000;
+  f.frame();
+  EXPECT_TRUE(f.input->zone_held(1));
   zone->set_active(false);
   f.frame();
+  EXPECT_FALSE(f.input->zone_held(1));
+  f.release({100, 100});
   f.press({100, 100});
   EXPECT_FALSE(f.input->zone_press_began(1));
 }
