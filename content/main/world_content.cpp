@@ -69,7 +69,19 @@ Texture tiled(Texture t) {
   return t;
 }
 
-MeshRenderer& mesh(Object& o, Mesh m, Material mat) { return o.add<MeshRenderer>(share(std::move(m)), mat); }
+MeshRenderer& mesh(Object& o, const MeshRef& m, Material mat) { return o.add<MeshRenderer>(m, mat); }
+
+// The unit box and quad never change: made once and shared by every piece and every load of the
+// scene that wears them.
+const MeshRef& unit_box() {
+  static const MeshRef box = share(meshes::box());
+  return box;
+}
+
+const MeshRef& unit_quad() {
+  static const MeshRef quad = share(meshes::quad());
+  return quad;
+}
 
 void light_and_fog(Scene& scene) {
   Object& sun = *scene.create("Sun");
@@ -95,7 +107,7 @@ void background(Scene& scene) {
   Material far = glow({1, 1, 1, 1}, 0);
   far.unlit = true;
   far.texture = share(textures::gradient(4, 128, {0.08f, 0.02f, 0.16f, 1}, {0.01f, 0.0f, 0.04f, 1}));
-  mesh(bg, meshes::quad(), far);
+  mesh(bg, unit_quad(), far);
   bg.add<game::BgCubes>();
 
   Object& colour = *scene.create("ColorBG");
@@ -105,7 +117,7 @@ void background(Scene& scene) {
   haze.unlit = true;
   haze.blend = BlendMode::Additive;
   haze.texture = share(textures::gradient(4, 64, {1, 1, 1, 0}, {1, 1, 1, 1}));
-  mesh(colour, meshes::quad(), haze);
+  mesh(colour, unit_quad(), haze);
   game::BgCubes& c = colour.add<game::BgCubes>();
   // The plain haze most often; sometimes clouds, or a field of lights tiled 8 by 6.
   c.ColorBgs = {haze.texture, share(textures::noise(128, 7, 3, 4, {0, 0, 0, 0}, {1, 1, 1, 1})),
@@ -119,7 +131,7 @@ void background(Scene& scene) {
   lines.blend = BlendMode::Additive;
   lines.texture_scale = {24, 2.4f};
   lines.texture = share(textures::grid(128, 1, {0, 0, 0, 0}, {1, 1, 1, 1}, 2, 8));
-  mesh(grid, meshes::quad(), lines);
+  mesh(grid, unit_quad(), lines);
   game::BgCubes& g = grid.add<game::BgCubes>();
   // The pictures the wall cycles through as it scrolls: the grid, diagonal lines, a finer grid.
   g.BgsObj = {lines.texture, share(diagonal_lines(128, 2, 2.5f)),
@@ -138,7 +150,7 @@ ObjectId rich_effects(Scene& scene) {
     cube.set_rotation(Quat::euler(rng.next(0, 90), rng.next(0, 90), rng.next(0, 90)));
     const float s = rng.next(0.6f, 2.4f);
     cube.set_local_scale({s, s, s});
-    mesh(cube, meshes::box(), glow(colours[i % 3], 1.6f));
+    mesh(cube, unit_box(), glow(colours[i % 3], 1.6f));
   }
   Object& dust = *scene.create("Dust", &group);
   dust.set_position({20, 3, 20});
@@ -199,7 +211,7 @@ void run_effects(Scene& scene) {
     Object& post = *scene.create("Post", &finish);
     post.set_local_position({0, 1.5f, z});
     post.set_local_scale({0.3f, 9, 0.3f});
-    mesh(post, meshes::box(), glow(kGold, 2.2f));
+    mesh(post, unit_box(), glow(kGold, 2.2f));
   }
   Object& band = *scene.create("Band", &finish);
   band.set_local_position({0, 1.5f, 2});
@@ -210,7 +222,7 @@ void run_effects(Scene& scene) {
   checker.blend = BlendMode::Additive;
   checker.double_sided = true;
   checker.texture = share(textures::grid(64, 4, {0.3f, 0.1f, 0.4f, 0.4f}, {1, 0.85f, 0.3f, 1}, 2, 4));
-  mesh(band, meshes::quad(), checker);
+  mesh(band, unit_quad(), checker);
   finish.set_active(false);
 }
 
@@ -233,7 +245,7 @@ void level_markers(Scene& scene) {
     disc.unlit = true;
     disc.blend = BlendMode::Additive;
     disc.texture = share(textures::soft_dot(128, 0.75f));
-    mesh(sun, meshes::quad(), disc);
+    mesh(sun, unit_quad(), disc);
     Object& lamp = *scene.create("Lamp", &marker);
     lamp.set_position({20, 6, 10});
     Light& l = lamp.add<Light>();

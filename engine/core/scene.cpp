@@ -27,6 +27,7 @@ Scene::Scene(Engine& engine, bool live) : engine_(&engine), live_(live) {
 }
 
 Scene::~Scene() {
+  free_released(released_.size());
   for (auto& s : sequences_)
     if (s.handle) s.handle.destroy();
   sequences_.clear();
@@ -646,8 +647,14 @@ void Scene::release_object(Object& o) {
     o.parent_ = nullptr;
   }
   for (Object* ch : o.children_) ch->parent_ = nullptr;
-  index_remove(by_name_, o.name_, &o);
-  if (o.tag_ != "Untagged") index_remove(by_tag_, o.tag_, &o);
+  const bool parks =
+      parking_ && o.park_index_ >= 0 && static_cast<size_t>(o.park_index_) < parking_->nodes.size();
+  // A reload takes the whole scene out of the indexes in one sweep afterwards (clear_for_reload);
+  // a parked object may come back during the clear, so it leaves them now.
+  if (!clearing_ || parks) {
+    index_remove(by_name_, o.name_, &o);
+    if (o.tag_ != "Untagged") index_remove(by_tag_, o.tag_, &o);
+  }
   // Its place is known, so clearing a whole scene is not a search of the list per object.
   if (o.ordered_at_ < ordered_.size() && ordered_[o.ordered_at_] == &o) ordered_[o.ordered_at_] = nullptr;
   else std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<Object*>(nullptr));
@@ -656,15 +663,27 @@ void Scene::release_object(Object& o) {
   Slot& slot = slots_[o.id_.index];
   ++slot.generation;
   free_slots_.push_back(o.id_.index);
-  if (parking_ && o.park_index_ >= 0 && static_cast<size_t>(o.park_index_) < parking_->nodes.size()) {
+  if (parks) {
     o.children_.clear();
     parking_->nodes[static_cast<size_t>(o.park_index_)] = std::move(slot.object);
+  } else if (clearing_) {
+    released_.push_back(std::move(slot.object));  // freed over the next frames (free_released)
   } else {
     slot.object.reset();
   }
 }
 
+void Scene::free_released(size_t most) {
+  const size_t n = std::min(most, released_.size() - released_freed_);
+  for (size_t i = 0; i < n; ++i) released_[released_freed_++].reset();
+  if (released_freed_ == released_.size()) {
+    released_.clear();  // keeps its room for the next reload
+    released_freed_ = 0;
+  }
+}
+
 void Scene::end_of_frame(double t) {
+  free_released(kReleasedPerFrame);
   // Destroy what is due (requests made by the handlers run here wait for the next frame).
   if (!destroy_queue_.empty()) {
     // Split into what is due (kept aside) and what waits, in place and in order.
@@ -678,6 +697,10 @@ void Scene::end_of_frame(double t) {
     for (const auto& r : due_)
       if (Object* o = get(r.id)) destroy_now(*o);
   }
+  tidy_lists();
+}
+
+void Scene::tidy_lists() {
   // Drop finished sequences and cancelled schedules.
   std::erase_if(sequences_, [](SequenceEntry& s) {
     if (!s.dead) return false;
@@ -704,15 +727,25 @@ void Scene::end_of_frame(double t) {
 }
 
 void Scene::clear_for_reload() {
+  // What the reload before this one left to free goes first, so that only one scene waits.
+  free_released(released_.size());
   // Everything not kept goes at once; kept objects carry on untouched.
-  std::vector<Object*> roots;
+  std::vector<Object*>& roots = walk_;
+  const size_t base = roots.size();
   for (Object* o : ordered_)
     if (o && !o->parent_ && !o->keep_) roots.push_back(o);
-  for (Object* r : roots) destroy_now(*r);
+  clearing_ = true;
+  for (size_t i = base; i < roots.size(); ++i) destroy_now(*roots[i]);
+  clearing_ = false;
+  roots.resize(base);
+  // One sweep of the indexes for all of it. The objects it drops are still allocated (released_).
+  auto gone = [](const Object* o) { return o->destroyed_; };
+  for (auto& entry : by_name_) std::erase_if(entry.second, gone);
+  for (auto& entry : by_tag_) std::erase_if(entry.second, gone);
   destroy_queue_.erase(std::remove_if(destroy_queue_.begin(), destroy_queue_.end(),
                                       [this](const DestroyRequest& r) { return get(r.id) == nullptr; }),
                        destroy_queue_.end());
-  end_of_frame(-1e300);
+  tidy_lists();
 }
 
 // --- loading and passes ----------------------------------------------------------

@@ -193,6 +193,8 @@ class Scene {
   void update_ready_all(Object& o);
   void end_sequences_of(ObjectId id);
   void destroy_now(Object& o);
+  void tidy_lists();
+  void free_released(size_t most);
   void destroy_subtree(Object& o);
   void release_object(Object& o);
   void resume(size_t index, double now);
@@ -254,6 +256,12 @@ class Scene {
   Parked* parking_ = nullptr;        // the tree destroy_now is filling, if any
   std::uint64_t recycled_ = 0;
   std::string index_key_;  // keep_copies' scratch
+  // A reload's objects, released and out of every list, are freed a few at each end of frame
+  // after it rather than all in the reload's frame (docs/engine.md).
+  static constexpr size_t kReleasedPerFrame = 32;
+  bool clearing_ = false;
+  std::vector<std::unique_ptr<Object>> released_;
+  size_t released_freed_ = 0;
 };
 
 }  // namespace bb

@@ -141,6 +141,55 @@ TEST(Lifecycle, KeptObjectSurvivesReloadAndIsNotCreatedAgain) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Keeper:create"), 1);
 }
 
+// Counts its own end; reads its object's name on the way, which must still be there.
+class Counted : public ComponentOf<Counted> {
+ public:
+  explicit Counted(std::vector<std::string>* freed) : freed_(freed) {}
+  ~Counted() override { freed_->push_back(object().name()); }
+
+ private:
+  std::vector<std::string>* freed_;
+};
+
+TEST(Lifecycle, AReloadTakesItsObjectsOutAtOnceAndFreesThemOverTheNextFrames) {
+  std::vector<std::string> freed;
+  auto e = make_engine([&](Scene& s) {
+    for (int i = 0; i < 10; ++i) {
+      Object* row = s.create("Row");
+      row->add<Counted>(&freed);
+      for (int j = 0; j < 9; ++j) {
+        Object* piece = s.create("Piece", row);
+        piece->set_tag("Piece");
+        piece->add<Counted>(&freed);
+      }
+    }
+  });
+  const ObjectId first = e->scene().find("Piece")->id();
+  e->reload_scene();
+  frames(*e, 1);
+  // Nothing of the old scene is found any more, though none of it is freed yet.
+  EXPECT_EQ(e->scene().get(first), nullptr);
+  EXPECT_EQ(e->scene().object_count(), 100u);
+  std::vector<Object*> tagged = e->scene().find_all_by_tag("Piece");
+  EXPECT_EQ(tagged.size(), 90u);
+  for (Object* o : tagged) EXPECT_FALSE(o->destroyed());
+  EXPECT_NE(e->scene().find("Piece"), nullptr);
+  EXPECT_EQ(e->scene().find("Piece")->parent()->children().size(), 9u);
+  EXPECT_TRUE(freed.empty());
+  frames(*e, 4);  // 32 a frame
+  EXPECT_EQ(freed.size(), 100u);
+  EXPECT_EQ(std::count(freed.begin(), freed.end(), "Row"), 10);
+
+  // A reload soon after another frees what the first left before it clears: one scene waits.
+  e->reload_scene();
+  frames(*e, 2);
+  e->reload_scene();
+  frames(*e, 1);
+  EXPECT_EQ(freed.size(), 200u);  // the first two scenes; the third waits
+  e.reset();
+  EXPECT_EQ(freed.size(), 400u);
+}
+
 class Stopper : public BehaviourOf<Stopper> {
  public:
   void on_frame() override {
