@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,14 +62,24 @@ struct Folder {
   }
 };
 
+// The main thread's own CPU time in milliseconds: on a loaded machine a frame's wall time also
+// holds the time other programs had the core.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // One frame at the display's pace: it starts 1/60 s after the one before (or at once when that
-// one took longer); returns its own wall time.
-double frame_ms(Driver& d) {
+// one took longer); returns its own wall time, and its CPU time in `cpu_ms` when given.
+double frame_ms(Driver& d, double* cpu_ms = nullptr) {
   using clock = std::chrono::steady_clock;
   static clock::time_point next = clock::now();
   std::this_thread::sleep_until(next);
   const auto t0 = clock::now();
+  const double c0 = thread_cpu_ms();
   d.frame();
+  if (cpu_ms) *cpu_ms = thread_cpu_ms() - c0;
   const auto t1 = clock::now();
   next = std::max(next + std::chrono::microseconds(16667), t1);
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -86,7 +97,7 @@ void BM_RunStartWithNewSong(benchmark::State& state) {
   Folder cache("bench-songs"), data("bench-retry");
   setenv("BB_SYNTH_CACHE", cache.path.c_str(), 1);
   // [0]: songs new to the disk cache too (the very first launch); [1]: songs on disk.
-  std::vector<double> starts[2], retries[2], worst_around_start[2];
+  std::vector<double> starts[2], retries[2], retries_cpu[2], worst_around_start[2];
   int pass = 0;
   for (auto _ : state) {
     Options o;
@@ -109,9 +120,14 @@ void BM_RunStartWithNewSong(benchmark::State& state) {
       worst_around_start[pass].push_back(worst);
       // The retry, as the result panel's button does it.
       const auto t0 = std::chrono::steady_clock::now();
+      double cpu = -thread_cpu_ms();
       driver.engine().scene().find("Main Camera")->call("Restart");
-      retries[pass].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() +
-                        frame_ms(driver));
+      const double call_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      // The pause before the frame is not the retry's: take the CPU clock around the frame itself.
+      cpu += thread_cpu_ms();
+      double frame_cpu = 0;
+      retries[pass].push_back(call_ms + frame_ms(driver, &frame_cpu));
+      retries_cpu[pass].push_back(cpu + frame_cpu);
       for (int i = 0; i < 30; ++i) frame_ms(driver);
       driver.engine().scene().find("Main Camera")->call("Home");
       frame_ms(driver);
@@ -123,12 +139,14 @@ void BM_RunStartWithNewSong(benchmark::State& state) {
     const std::string on = p == 0 ? "_new_ms" : "_on_disk_ms";
     if (std::getenv("BB_BENCH_VERBOSE"))
       for (size_t i = 0; i < starts[p].size(); ++i)
-        std::fprintf(stderr, "pass %d: start %.2f ms, worst %.2f ms, retry %.2f ms\n", p, starts[p][i],
-                     worst_around_start[p][i], retries[p][i]);
+        std::fprintf(stderr, "pass %d: start %.2f ms, worst %.2f ms, retry %.2f ms (CPU %.2f ms)\n", p,
+                     starts[p][i], worst_around_start[p][i], retries[p][i], retries_cpu[p][i]);
     state.counters["start_max" + on] = percentile(starts[p], 1);
     state.counters["worst_frame_2s" + on] = percentile(worst_around_start[p], 1);
     state.counters["retry_p50" + on] = percentile(retries[p], 0.5);
     state.counters["retry_p99" + on] = percentile(retries[p], 0.99);
+    state.counters["retry_cpu_p50" + on] = percentile(retries_cpu[p], 0.5);
+    state.counters["retry_cpu_p99" + on] = percentile(retries_cpu[p], 0.99);
   }
 }
 BENCHMARK(BM_RunStartWithNewSong)->Unit(benchmark::kMillisecond)->Iterations(2);

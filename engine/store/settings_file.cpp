@@ -316,7 +316,7 @@ Check load_rows(sqlite3* db, OpenResult& out) {
 }
 
 int count_commit(void* counter) {
-  ++*static_cast<std::uint64_t*>(counter);
+  ++*static_cast<std::atomic<std::uint64_t>*>(counter);
   return 0;  // let the commit go ahead
 }
 
@@ -358,7 +358,7 @@ Check read_only_load(const fs::path& path, OpenResult& out) {
 
 }  // namespace
 
-OpenResult SettingsFile::open(const fs::path& path, std::uint64_t* commit_counter) {
+OpenResult SettingsFile::open(const fs::path& path, std::atomic<std::uint64_t>* commit_counter) {
   OpenResult out;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);

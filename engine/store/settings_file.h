@@ -1,6 +1,7 @@
 #pragma once
 // The SQLite side of the settings store: opening, checking and creating the file, reading its
 // rows and writing a batch of values in one transaction. Internal to engine/store.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -58,8 +59,9 @@ class SettingsFile {
   /// that fails it is left byte-for-byte as it was, siblings included. A store that can be read
   /// but not written (read-only file or folder, full disk, an I/O error) comes back as
   /// NotWritable with its values. Its folder is made again when it is missing.
-  /// `commit_counter` (may be null) is incremented on every commit of this connection.
-  static OpenResult open(const std::filesystem::path& path, std::uint64_t* commit_counter);
+  /// `commit_counter` (may be null) is incremented on every commit of this connection (from the
+  /// thread that commits).
+  static OpenResult open(const std::filesystem::path& path, std::atomic<std::uint64_t>* commit_counter);
 
   ~SettingsFile();
   SettingsFile(const SettingsFile&) = delete;

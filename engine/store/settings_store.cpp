@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/settings_file.h"
+#include "engine/store/settings_writer.h"
 
 namespace bb {
 
@@ -29,7 +30,7 @@ struct Attached {
   bool not_writable = false;  // the values were read, but the file cannot be written now
 };
 
-Attached attach(const fs::path& path, std::uint64_t* commits) {
+Attached attach(const fs::path& path, std::atomic<std::uint64_t>* commits) {
   Attached a;
   store_detail::OpenResult r = SettingsFile::open(path, commits);
   if (r.file) {
@@ -107,7 +108,9 @@ float to_float(SettingsStore::Kind kind, std::uint32_t bits) {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
+  finish_flush();
   flush();
+  writer_.reset();
   // The last chance has gone: say what this run could not keep rather than end quietly.
   if (keeps_file_ && !dirty_.empty())
     say("settings: " + std::to_string(dirty_.size()) + " settings changed since the last save could not be saved to " +
@@ -223,16 +226,26 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
   return out;
 }
 
+std::size_t SettingsStore::dirty_count() const {
+  // A key written again while its flush is in flight is in both lists.
+  const auto again = std::count_if(in_flight_.begin(), in_flight_.end(), [](const Map::value_type* e) { return e->second.dirty; });
+  return dirty_.size() + in_flight_.size() - static_cast<std::size_t>(again);
+}
+
+void SettingsStore::saving_failed(std::size_t count, const std::string& error) {
+  if (!failing_)
+    say("settings: could not save " + std::to_string(count) + " settings to " + path_.string() + " (" + error +
+        "); keeping them to retry");
+  failing_ = true;
+}
+
 bool SettingsStore::write_dirty() {
   std::vector<store_detail::ValueToWrite>& batch = batch_;  // keeps its room between flushes
   batch.clear();
   for (const auto* e : dirty_) batch.push_back({e->first, e->second.kind, e->second.bits});
   std::string error;
   if (!file_->write(batch, error)) {
-    if (!failing_)
-      say("settings: could not save " + std::to_string(batch.size()) + " settings to " +
-                path_.string() + " (" + error + "); keeping them to retry");
-    failing_ = true;
+    saving_failed(batch.size(), error);
     return false;
   }
   for (auto* e : dirty_) e->second.dirty = false;
@@ -294,7 +307,8 @@ bool SettingsStore::reattach() {
 }
 
 bool SettingsStore::flush() {
-  if (dirty_.empty()) return false;
+  const bool wrote = finish_flush();
+  if (dirty_.empty()) return wrote;
   // SQLite keeps writing into a removed file without complaint, so check the path first.
   if (file_ && !file_->still_at_path()) {
     file_.reset();
@@ -309,6 +323,39 @@ bool SettingsStore::flush() {
   return true;
 }
 
+void SettingsStore::start_flush() {
+  finish_flush();
+  if (dirty_.empty()) return;
+  // Losing the file, failures and their messages are the plain flush's business, on this thread.
+  if (!file_ || failing_ || !file_->still_at_path()) {
+    flush();
+    return;
+  }
+  batch_.clear();
+  for (const auto* e : dirty_) batch_.push_back({e->first, e->second.kind, e->second.bits});
+  // Clean from now on: a write made meanwhile makes its key dirty again for the next flush.
+  for (auto* e : dirty_) e->second.dirty = false;
+  in_flight_.swap(dirty_);
+  if (!writer_) writer_ = std::make_unique<store_detail::SettingsWriter>();
+  writer_->start(*file_, batch_);
+}
+
+bool SettingsStore::finish_flush() {
+  if (!writer_ || !writer_->in_hand()) return false;
+  std::string error;
+  const bool ok = writer_->wait(error);
+  if (!ok) {
+    saving_failed(in_flight_.size(), error);
+    for (auto* e : in_flight_)
+      if (!e->second.dirty) {
+        e->second.dirty = true;
+        dirty_.push_back(e);
+      }
+  }
+  in_flight_.clear();
+  return ok;
+}
+
 bool SettingsStore::flush_if_due(double now_seconds) {
   if (!std::isfinite(now_seconds)) return false;
   // The first call starts the clock; a clock that went backwards restarts it.
@@ -316,7 +363,7 @@ bool SettingsStore::flush_if_due(double now_seconds) {
     last_due_flush_ = now_seconds;
     return false;
   }
-  if (dirty_.empty() || now_seconds - *last_due_flush_ < kFlushInterval) return false;
+  if (dirty_count() == 0 || now_seconds - *last_due_flush_ < kFlushInterval) return false;
   last_due_flush_ = now_seconds;
   return flush();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@ namespace bb {
 
 namespace store_detail {
 class SettingsFile;
+class SettingsWriter;
 struct ValueToWrite;
 }
 
@@ -96,6 +98,14 @@ class SettingsStore {
   /// at exit.
   bool flush();
 
+  /// The same flush, written by a thread of the store's own while the caller goes on; the values
+  /// are taken as they are now. finish_flush() waits for it and takes its outcome as flush()
+  /// would (a failure keeps the values dirty). Every other call that writes or counts waits for
+  /// it first. A store that has no file, or whose last write failed, flushes here at once.
+  void start_flush();
+  /// Waits for the flush start_flush() began, if any. Returns true when values were written.
+  bool finish_flush();
+
   /// Called every frame with a monotonic clock in seconds: flushes when something is dirty and at
   /// least kFlushInterval seconds have passed since the last flush attempt made here (the first
   /// call starts the clock). Returns true when it wrote.
@@ -108,10 +118,10 @@ class SettingsStore {
   /// The store file path (empty for open_in_memory()).
   const std::filesystem::path& path() const { return path_; }
   /// Keys written since the last successful flush.
-  std::size_t dirty_count() const { return dirty_.size(); }
+  std::size_t dirty_count() const;
   /// SQLite transactions committed on this store's connections so far (schema setup included);
   /// lets tests and benchmarks check that a flush is one transaction.
-  std::uint64_t transactions() const { return commits_; }
+  std::uint64_t transactions() const { return commits_.load(); }
 
  private:
   struct Slot {
@@ -132,6 +142,7 @@ class SettingsStore {
   [[gnu::noinline]] Map::value_type* look_up(std::string_view key) const;
   void forget_missing();
   bool write_dirty();
+  void saving_failed(std::size_t count, const std::string& error);
   bool reattach();
   void mark_all_dirty();
 
@@ -142,11 +153,15 @@ class SettingsStore {
   // Entries in the order they first became dirty. Map nodes never move and are never erased.
   std::vector<Map::value_type*> dirty_;
   std::vector<store_detail::ValueToWrite> batch_;  // write_dirty's list
+  // The entries start_flush handed to the writer, marked clean meanwhile; the writer's thread
+  // reads only batch_ and the file.
+  std::vector<Map::value_type*> in_flight_;
+  std::unique_ptr<store_detail::SettingsWriter> writer_;
   std::unique_ptr<store_detail::SettingsFile> file_;
   std::filesystem::path path_;
   Origin origin_ = Origin::MemoryOnly;
   bool keeps_file_ = false;  ///< has (or lost and retries to get back) a file; false for memory only
-  std::uint64_t commits_ = 0;
+  std::atomic<std::uint64_t> commits_ = 0;
   std::uint64_t changes_ = 0;
   bool failing_ = false;  ///< the last flush failed (its line is logged; the next ones stay quiet)
   bool file_lost_ = false;  ///< the open file was removed or replaced: the next one gets every value

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/engine.h"
 #include "engine/store/settings_store.h"
+#include "engine/store/settings_system.h"
 #include "tests/store/store_test_support.h"
 
 namespace bb {
@@ -94,6 +96,84 @@ TEST(SettingsStoreFlush, FailedFlushKeepsValuesForTheNextTry) {
   auto reopened = SettingsStore::open(file);
   EXPECT_EQ(reopened->get_int("before"), 1);
   EXPECT_EQ(reopened->get_int("run.299"), 299);
+}
+
+TEST(SettingsStoreFlush, StartedFlushIsOnDiskWhenFinishedAndKeepsWritesMadeMeanwhile) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto store = SettingsStore::open(file);
+  auto on_disk = [&](const char* key) { return SettingsStore::open(file)->get_int(key); };
+  const auto before = store->transactions();
+  store->set_int("a", 1);
+  store->set_int("b", 1);
+  store->start_flush();
+  store->set_int("a", 2);  // while it is written: dirty again, for the next flush
+  store->set_int("c", 3);
+  EXPECT_TRUE(store->finish_flush());
+  EXPECT_FALSE(store->finish_flush());  // nothing in hand any more
+  EXPECT_EQ(store->transactions(), before + 1);
+  EXPECT_EQ(on_disk("a"), 1);
+  EXPECT_EQ(on_disk("b"), 1);
+  EXPECT_EQ(store->dirty_count(), 2u);
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(on_disk("a"), 2);
+  EXPECT_EQ(on_disk("c"), 3);
+
+  // A flush of its own waits for the one in hand; clean, a start writes nothing.
+  store->set_int("b", 5);
+  store->start_flush();
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(on_disk("b"), 5);
+  store->start_flush();
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(store->transactions(), before + 3);
+}
+
+TEST(SettingsStoreFlush, AReloadsFlushIsOnDiskWhenTheLoadEnds) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto on_disk = [&](const char* key) { return SettingsStore::open(file)->get_int(key); };
+  Engine engine;
+  auto owned = SettingsStore::open(file);
+  SettingsStore& store = *owned;
+  engine.add_system(std::make_unique<SettingsSystem>(std::move(owned)));
+  int builds = 0;
+  engine.register_scene("s", [&](Scene&) { store.set_int("builds", ++builds); });
+  engine.load_scene("s");
+  store.set_int("progress", 7);
+  engine.reload_scene();
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(on_disk("progress"), 7);
+  EXPECT_EQ(on_disk("builds"), 1);  // the value as it stood when the reload began
+  EXPECT_EQ(store.dirty_count(), 1u);
+  EXPECT_EQ(store.get_int("builds"), 2);
+}
+
+TEST(SettingsStoreFlush, FailedStartedFlushKeepsValuesForTheNextTry) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto store = SettingsStore::open(file);
+  store->set_int("before", 1);
+  ASSERT_TRUE(store->flush());
+  for (int i = 0; i < 300; ++i) store->set_int("run." + std::to_string(i), i);
+  struct stat wal{};
+  ASSERT_EQ(::stat(test::sibling(file, "-wal").c_str(), &wal), 0);
+  LogCapture log;
+  test::with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
+    store->start_flush();
+    store->set_int("run.7", -7);  // written again meanwhile: counted once
+    EXPECT_FALSE(store->finish_flush());
+    store->start_flush();  // after a failure, written at once, here
+    EXPECT_FALSE(store->finish_flush());
+  });
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("settings: could not save 300 settings to " + file.string())) << log.lines()[0];
+  EXPECT_EQ(store->dirty_count(), 300u);
+  EXPECT_TRUE(store->flush());
+  store.reset();
+  auto reopened = SettingsStore::open(file);
+  EXPECT_EQ(reopened->get_int("run.299"), 299);
+  EXPECT_EQ(reopened->get_int("run.7"), -7);
 }
 
 TEST(SettingsStoreFlush, RemovedFileIsMadeAgainWithEveryValue) {
