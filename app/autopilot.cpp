@@ -28,6 +28,13 @@ constexpr int kPlanBudget = 2500;
 constexpr float kHazardMarginX = 0.06f, kHazardMarginY = 0.1f;
 constexpr float kRingInset = 0.12f;
 constexpr float kLookAhead = 32;        // pieces farther than this ahead are ignored
+// The check of doing nothing is made again only once its trouble comes within this much of the
+// moment a decision is due, after this long at most, or once what the character meets (or the
+// character itself) is not where the check saw it going, within these slacks.
+constexpr float kForeseeMargin = 0.1f;
+constexpr double kForeseeFor = 0.5;
+constexpr float kForeseeUntil = kDecideWithin + kForeseeMargin + static_cast<float>(kForeseeFor) + kStep;
+constexpr float kForeseeSlackX = 0.02f, kForeseeSlackY = 0.02f, kForeseeSlackVy = 0.2f;
 // Drones, once set off: how fast they speed up (a push every frame, a little over 1.2 times the
 // force per second for their mass of 1, less gravity going up), by their pose.
 constexpr float kDroneRise = 520, kDroneDive = 540, kDroneShot = 3600;
@@ -59,11 +66,26 @@ Rigidbody* body_of(Object& o) {
   return nullptr;
 }
 
+// An object's place, turn and scale in the world, worked out as the object's own accessors do
+// (to the bit), with each parent's worked out once.
+struct Pose {
+  Vec3 p;
+  Quat r;
+  Vec3 s;
+};
+Pose pose_of(const Object& o) {
+  if (!o.parent()) return {o.local_position(), o.local_rotation(), o.local_scale()};
+  const Pose up = pose_of(*o.parent());
+  return {up.p + up.r * scale(up.s, o.local_position()), (up.r * o.local_rotation()).normalized(),
+          scale(up.s, o.local_scale())};
+}
+
 // The world box of a box collider, flattened to the xy plane, moving with `body`.
 Autopilot::Box world_box(Object& o, const BoxCollider& c, const Rigidbody* body) {
-  Vec3 centre = o.transform_point(c.center());
-  Vec3 h = scale(c.size(), o.lossy_scale()) * 0.5f;
-  Quat r = o.rotation();
+  const Pose pose = pose_of(o);
+  Vec3 centre = pose.p + pose.r * scale(pose.s, c.center());
+  Vec3 h = scale(c.size(), pose.s) * 0.5f;
+  Quat r = pose.r;
   Vec3 ax = r * Vec3{h.x, 0, 0}, ay = r * Vec3{0, h.y, 0}, az = r * Vec3{0, 0, h.z};
   float ex = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
   float ey = std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y);
@@ -86,8 +108,10 @@ Autopilot::Autopilot(Driver& driver)
       search_(std::make_unique<check::Search>()),
       drop_search_(std::make_unique<check::Search>()) {
   // Room for a busy track up front: the planner allocates nothing once a run is under way.
-  for (auto* v : {&view_.floors, &view_.hazards, &view_.rings, &walls_}) v->reserve(256);
+  for (auto* v : {&view_.floors, &view_.hazards, &view_.rings, &walls_, &foreseen_floors_, &foreseen_hazards_, &foreseen_rings_})
+    v->reserve(256);
   view_.hazard_ring.reserve(256);
+  foreseen_rings_of_.reserve(256);
   tagged_.reserve(1024);
   ring_objects_.reserve(64);
   parts_.reserve(4096);
@@ -150,10 +174,13 @@ void Autopilot::before_frame() {
     if (jumps_left_ <= 0 && since_press_ >= 4 && soon_trouble(view) <= kDecideWithin) drop_rescue(view);
     return;
   }
+  // A jump chosen before and not due yet is kept without a second look while all goes as the
+  // look that chose it saw; it is checked again on the frame it is pressed for.
+  if (committed_jump_ > driver_.engine().time().game_time + view.frame / 2 && as_foreseen(view, world_time(view), false))
+    return;
   // Most frames nothing is due soon: the check of doing nothing goes no further than that.
   if (soon_trouble(view) > kDecideWithin) return;
   Search& search = *search_;
-  search.begin(line, view, kPlanBudget);
   const float idle_trouble = search.idle.at;
   // In the air: if landing leaves time to react, the jump waits for the ground.
   if (!standing(view) && trouble(line, view, nullptr, 0, false, view.immune_for) >= kClear) return;
@@ -724,7 +751,73 @@ float Autopilot::trouble(PlanTimeline& line, const View& v, const float* planned
 
 float Autopilot::soon_trouble(const View& v) {
   if (timeline_->quiet_until(kDecideWithin)) return kClear;
-  return simulate(*timeline_, v, nullptr, 0, true, v.immune_for, 0, start_state(v), nullptr, kDecideWithin).at;
+  const double now = world_time(v);
+  if (as_foreseen(v, now, true)) return kClear;
+  // Looked at only as far as a kept look may need: a search follows only for trouble before
+  // the decision is due, and then the check stopped there.
+  search_->begin(*timeline_, v, kPlanBudget, kForeseeUntil);
+  foresee(v, now);
+  return search_->idle.at;
+}
+
+void Autopilot::foresee(const View& v, double now) {
+  const Search& search = *search_;
+  foreseen_at_ = now;
+  foreseen_trouble_ = now + std::min(search.idle.at, kForeseeUntil);
+  foreseen_px_ = v.px;
+  path_steps_ = search.records[0].to;
+  for (int k = 0; k < path_steps_; ++k) path_y_[k] = search.records[0].at[k].y, path_vy_[k] = search.records[0].at[k].vy;
+  const float last = kHorizon + kStep;
+  foreseen_floors_.clear();
+  for (const Box& f : v.floors)
+    if (PlanTimeline::may_come(f, v.px, v.half, last)) foreseen_floors_.push_back(f);
+  foreseen_hazards_.clear();
+  foreseen_rings_of_.clear();
+  for (size_t i = 0; i < v.hazards.size(); ++i)
+    if (PlanTimeline::may_come(v.hazards[i], v.px, v.half, last))
+      foreseen_hazards_.push_back(v.hazards[i]), foreseen_rings_of_.push_back(v.hazard_ring[i]);
+  foreseen_rings_.clear();
+  for (const Box& r : v.rings)
+    if (PlanTimeline::may_come(r, v.px, v.half, last)) foreseen_rings_.push_back(r);
+}
+
+double Autopilot::world_time(const View& v) const { return driver_.engine().time().game_time - v.behind; }
+
+bool Autopilot::as_foreseen(const View& v, double now, bool far) const {
+  if (foreseen_at_ < 0 || trace_) return false;
+  const double e = now - foreseen_at_;
+  if (e < 0 || e > kForeseeFor || (far && foreseen_trouble_ - now <= kDecideWithin + kForeseeMargin)) return false;
+  // The character on the path, as of the same number of steps.
+  const int m = static_cast<int>(std::lround(e / kStep));
+  if (m >= path_steps_ || std::fabs(v.py - path_y_[m]) > kForeseeSlackY || std::fabs(v.vy - path_vy_[m]) > kForeseeSlackVy)
+    return false;
+  // Whatever may come by the decision's time was there, and is where it would be now going as the
+  // check saw it go.
+  const float dt = static_cast<float>(m) * kStep, last = kDecideWithin + kForeseeMargin + kStep;
+  auto near = [&](float a, float b) { return std::fabs(a - b) < kForeseeSlackX; };
+  auto seen_at = [&](const Box& b, const std::vector<Box>& then) -> int {
+    for (size_t i = 0; i < then.size(); ++i) {
+      const Box p = moved(then[i], dt, foreseen_px_);
+      if (near(p.x0 - foreseen_px_, b.x0 - v.px) && near(p.x1 - foreseen_px_, b.x1 - v.px) && near(p.y0, b.y0) &&
+          near(p.y1, b.y1) && b.robot == p.robot)
+        return static_cast<int>(i);
+    }
+    return -1;
+  };
+  for (const Box& r : v.rings)
+    if (PlanTimeline::may_come(r, v.px, v.half, last) && seen_at(r, foreseen_rings_) < 0) return false;
+  for (size_t i = 0; i < v.hazards.size(); ++i) {
+    const Box& h = v.hazards[i];
+    if (!PlanTimeline::may_come(h, v.px, v.half, last)) continue;
+    // Robots and drones change how they go (a hop, a push, a shot): they are looked at afresh.
+    if (h.robot || h.fired || h.reach > 0 || h.ax != 0 || h.ay != 0 || h.vy != 0) return false;
+    const int then = seen_at(h, foreseen_hazards_);
+    // (A ring's rim belongs to the same ring, unless one was flown through since.)
+    if (then < 0 || foreseen_rings_of_[static_cast<size_t>(then)] != v.hazard_ring[i]) return false;
+  }
+  for (const Box& f : v.floors)
+    if (PlanTimeline::may_come(f, v.px, v.half, last) && seen_at(f, foreseen_floors_) < 0) return false;
+  return true;
 }
 
 }  // namespace bb::app

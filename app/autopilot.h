@@ -116,8 +116,18 @@ class Autopilot {
   static float trouble(PlanTimeline& line, const View& view, const float* jumps, int count, bool whole_horizon,
                        float immune_for);
   /// When doing nothing meets trouble, if it does by the moment a decision is due (else a
-  /// larger number).
+  /// larger number). A full check starts the frame's search (its plan of no jump).
   float soon_trouble(const View& view);
+  /// Keeps what the full check of doing nothing saw: when its trouble comes, the pieces that may
+  /// come to the character and the character's path.
+  void foresee(const View& view, double now);
+  /// True when the last full check of doing nothing still holds (`now`: the time of the physics
+  /// step the world stands at): the character is on its path, and whatever may come to the
+  /// character by the moment a decision is due was seen there, moving as it does now. With
+  /// `far`, its trouble must also be well past that moment.
+  bool as_foreseen(const View& view, double now, bool far) const;
+  /// The time of the physics step the world stands at (it moves a step at a time).
+  double world_time(const View& view) const;
   void press_jump();
   /// Runs on the ceiling where a wall stands under it: switches gravity up before the wall and
   /// back down once it has passed. True while the switch owns the character (no jumps then).
@@ -190,6 +200,17 @@ class Autopilot {
   std::unique_ptr<check::Search> search_;   // the frame's search for a plan
   std::unique_ptr<check::Search> drop_search_;  // searches with a drop in them, made during the frame's
   std::vector<Object*> ring_objects_;
+  // The last full check of doing nothing: when it was made (the time of the physics step the
+  // world stood at, negative: none to go by),
+  // when its trouble comes, where the character was and its path from there (height and speed
+  // at the start of each step), and the floors, hazards and rings it saw as they were then.
+  double foreseen_at_ = -1;
+  double foreseen_trouble_ = 0;
+  float foreseen_px_ = 0;
+  int path_steps_ = 0;
+  float path_y_[96] = {}, path_vy_[96] = {};
+  std::vector<Box> foreseen_floors_, foreseen_hazards_, foreseen_rings_;
+  std::vector<int> foreseen_rings_of_;  // per hazard kept: the ring whose hole makes it harmless, or -1
 };
 
 }  // namespace bb::app

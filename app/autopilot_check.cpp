@@ -113,11 +113,11 @@ Outcome resume(PlanTimeline& line, const Autopilot::View& v, const float* planne
   return simulate(line, v, planned, count, whole_horizon, immune_for, k, s, out);
 }
 
-void Search::begin(PlanTimeline& timeline, const Autopilot::View& v, int checks) {
+void Search::begin(PlanTimeline& timeline, const Autopilot::View& v, int checks, float until) {
   line = &timeline;
   view = &v;
   budget = checks;
-  idle = simulate(timeline, v, nullptr, 0, true, v.immune_for, 0, start_state(v), &records[0]);
+  idle = simulate(timeline, v, nullptr, 0, true, v.immune_for, 0, start_state(v), &records[0], until);
 }
 
 bool Search::clear_with(float* at, int count, int extra, const Outcome& parent) {

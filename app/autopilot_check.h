@@ -91,8 +91,9 @@ struct Search {
   Outcome idle{kClear, 0};
   Record records[1 + kMaxJumps];
 
-  /// Starts a search: checks the plan with no jump over the whole horizon into records[0].
-  void begin(PlanTimeline& timeline, const Autopilot::View& v, int checks);
+  /// Starts a search: checks the plan with no jump into records[0], over the whole horizon or
+  /// as far as steps ending by `until`.
+  void begin(PlanTimeline& timeline, const Autopilot::View& v, int checks, float until = kClear);
   /// True when `at` (count jumps), followed by at most `extra` more jumps, keeps the way clear.
   bool clear_with(float* at, int count, int extra, const Outcome& parent);
 };

@@ -47,6 +47,10 @@ class PlanTimeline {
     const T* end() const { return last; }
   };
 
+  /// True when `b` may come to the column of a character at x `px` (half its size `half`) within
+  /// `last` seconds: any piece but one moving left that is behind the column now or still ahead of
+  /// it then.
+  static bool may_come(const Autopilot::Box& b, float px, float half, float last);
   /// True when nothing that hurts or must be flown through comes to the character's column by
   /// `until` seconds from now, whatever the character does (no check can meet trouble by then).
   bool quiet_until(float until) const;
@@ -70,7 +74,14 @@ class PlanTimeline {
   static Span<T> span(const std::vector<T>& v, const std::vector<uint32_t>& at, int k) {
     return {v.data() + at[static_cast<size_t>(k)], v.data() + at[static_cast<size_t>(k) + 1]};
   }
+  // A piece that may come to the column: its place in the view, and the steps [lo, hi) outside
+  // which it is surely not in the column (worked out on the first step found).
+  struct Near {
+    uint32_t index;
+    int lo, hi;
+  };
   void add_step();
+  void find_ranges();
   int steps_ = 0;
   int built_ = 0;
   const Autopilot::View* view_ = nullptr;
@@ -83,7 +94,7 @@ class PlanTimeline {
   std::vector<Hazard> hazards_;
   std::vector<Ring> rings_;
   std::vector<uint32_t> floor_at_, hazard_at_, ring_at_;
-  std::vector<uint32_t> near_floors_, near_hazards_;  // pieces that may come to the column
+  std::vector<Near> near_floors_, near_hazards_;  // pieces that may come to the column
 };
 
 }  // namespace bb::app
