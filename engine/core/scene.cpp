@@ -394,6 +394,7 @@ void Scene::attach_all(Object& o) {
       if (auto* b = as_behaviour(c.get())) {
         b->list_index_ = behaviours_.size();
         behaviours_.push_back(b);
+        ++ready_changes_;
       }
       c->attached_ = true;
       c->on_attach();
@@ -457,7 +458,9 @@ void Scene::notify_activity(Component& c) {
 }
 
 void Scene::update_ready(Behaviour& b) {
-  b.ready_ = b.enabled_ && b.started_ && b.owner_->active_ && !b.owner_->destroyed_;
+  const bool ready = b.enabled_ && b.started_ && b.owner_->active_ && !b.owner_->destroyed_;
+  if (ready != b.ready_) ++ready_changes_;
+  b.ready_ = ready;
 }
 
 void Scene::update_ready_all(Object& o) {
@@ -530,6 +533,7 @@ void Scene::on_component_added(Object& o, Component& c) {
   if (auto* b = as_behaviour(&c)) {
     b->list_index_ = behaviours_.size();
     behaviours_.push_back(b);
+    ++ready_changes_;
   }
   c.attached_ = true;
   c.on_attach();
@@ -630,6 +634,7 @@ void Scene::release_object(Object& o) {
       c->on_detach();
     }
     if (auto* b = as_behaviour(c.get())) {
+      if (b->ready_) ++ready_changes_;
       b->ready_ = false;
       if (b->list_index_ < behaviours_.size() && behaviours_[b->list_index_] == b) {
         behaviours_[b->list_index_] = nullptr;
@@ -718,6 +723,7 @@ void Scene::tidy_lists() {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->list_index_ = i;
     behaviours_dirty_ = false;
+    ++ready_changes_;
   }
   if (ordered_dirty_) {
     std::erase(ordered_, nullptr);
@@ -792,25 +798,44 @@ void Scene::run_pending_starts() {
 // The step and frame passes. The handler is a template argument, so each pass compiles to a
 // plain virtual call in a tight loop; the try is written out here (not through guarded) for the
 // same reason.
+// Most frames change no behaviour's readiness, so a pass walks the list of those it ran last
+// time instead of every behaviour of the scene. When a handler changes readiness (an object made,
+// shown, hidden or destroyed), the rest of the pass walks every behaviour after it, as a pass
+// always did: who runs, and in what order, is the same either way.
 template <void (Behaviour::*Handler)(), bool Behaviour::*Empty>
-void Scene::dispatch(const char* name) {
+void Scene::dispatch(const char* name, PassList& pass) {
   const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (!b || !b->ready_ || b->*Empty) continue;
+  if (pass.listed_at != ready_changes_) {
+    pass.runs.clear();
+    pass.runs.reserve(behaviours_.capacity());
+    for (size_t i = 0; i < n; ++i)
+      if (const Behaviour* b = behaviours_[i]; b && b->ready_ && !(b->*Empty))
+        pass.runs.push_back(static_cast<uint32_t>(i));
+    pass.listed_at = ready_changes_;
+  }
+  auto run = [&](Behaviour* b) {
     frame_trace::now.behaviour = b;
     try {
       (b->*Handler)();
     } catch (...) {
       handler_failed(*b, name);
     }
+  };
+  const uint64_t listed = pass.listed_at;
+  for (size_t k = 0; k < pass.runs.size(); ++k) {
+    const size_t i = pass.runs[k];
+    if (Behaviour* b = behaviours_[i]; b && b->ready_ && !(b->*Empty)) run(b);
+    if (ready_changes_ == listed) continue;
+    for (size_t j = i + 1; j < n; ++j)
+      if (Behaviour* b = behaviours_[j]; b && b->ready_ && !(b->*Empty)) run(b);
+    break;
   }
   frame_trace::now.behaviour = nullptr;
 }
 
-void Scene::dispatch_step() { dispatch<&Behaviour::on_step, &Behaviour::no_step_>("on_step"); }
+void Scene::dispatch_step() { dispatch<&Behaviour::on_step, &Behaviour::no_step_>("on_step", step_pass_); }
 
-void Scene::dispatch_frame() { dispatch<&Behaviour::on_frame, &Behaviour::no_frame_>("on_frame"); }
+void Scene::dispatch_frame() { dispatch<&Behaviour::on_frame, &Behaviour::no_frame_>("on_frame", frame_pass_); }
 
 void Scene::deliver_contact(Object& self, const Contact& contact, bool trigger) {
   if (!self.active_ || self.destroyed_ || !self.born_) return;

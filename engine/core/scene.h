@@ -189,7 +189,7 @@ class Scene {
   void deactivate_handlers(Object& o);
   void notify_activity(Component& c);
   void queue_start(Behaviour& b);
-  static void update_ready(Behaviour& b);
+  void update_ready(Behaviour& b);
   void update_ready_all(Object& o);
   void end_sequences_of(ObjectId id);
   void destroy_now(Object& o);
@@ -207,8 +207,14 @@ class Scene {
   void handler_failed(Behaviour& b, const char* handler);
   template <class Fn>
   void guarded(Behaviour& b, const char* handler, Fn&& fn);
+  // The places in behaviours_ of those a pass would run (ready, with a handler of their own),
+  // kept while no behaviour's readiness or place has changed since they were listed.
+  struct PassList {
+    std::vector<uint32_t> runs;
+    uint64_t listed_at = ~uint64_t{0};
+  };
   template <void (Behaviour::*Handler)(), bool Behaviour::*Empty>
-  void dispatch(const char* name);
+  void dispatch(const char* name, PassList& pass);
   double now() const;
 
   Engine* engine_;
@@ -230,6 +236,8 @@ class Scene {
   mutable RecentLookups<const Index::value_type*> recent_tags_;  // the same for tags
   std::vector<Behaviour*> behaviours_;
   bool behaviours_dirty_ = false;
+  PassList step_pass_, frame_pass_;
+  uint64_t ready_changes_ = 0;  // every change of a behaviour's readiness or place in behaviours_
   std::vector<Behaviour*> pending_starts_;
   std::vector<SequenceEntry> sequences_;
   std::vector<ScheduleEntry> schedules_;

@@ -243,6 +243,49 @@ TEST(Lifecycle, BehaviourAddedDuringAPassFirstRunsInTheNextPass) {
   EXPECT_EQ(log, (Log{"Child:create", "Child:enable", "Child:start", "Child:frame"}));
 }
 
+// Hides "A" and "B" and shows "C" once, from its frame handler, between "A" and "B".
+class Toggler : public BehaviourOf<Toggler> {
+ public:
+  void on_frame() override {
+    if (!armed) return;
+    armed = false;
+    a->set_active(false);
+    b->set_active(false);
+    c->set_active(true);
+  }
+  bool armed = false;
+  Object *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST(Lifecycle, AFramePassSeesWhatEarlierHandlersOfThatPassShowedOrHid) {
+  Log log;
+  Toggler* toggler = nullptr;
+  Object* c = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    Object* a = s.create("A");
+    toggler = &s.create("Toggle")->add<Toggler>();
+    Object* b = s.create("B");
+    c = s.create("C");
+    for (Object* o : {a, b, c, s.create("D")}) o->add<Recorder>(&log).record_frames = true;
+    toggler->a = a, toggler->b = b, toggler->c = c;
+  });
+  auto frames_logged = [&] {
+    log.clear();
+    frames(*e, 1);
+    Log ran;
+    for (const std::string& l : log)
+      if (l.ends_with(":frame")) ran.push_back(l);
+    return ran;
+  };
+  EXPECT_EQ(frames_logged(), (Log{"A:frame", "B:frame", "C:frame", "D:frame"}));
+  c->set_active(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frames_logged(), (Log{"A:frame", "B:frame", "D:frame"}));
+  toggler->armed = true;
+  // "A" ran before it was hidden; "B", hidden ahead of its turn, does not; "C", shown ahead of it, does.
+  EXPECT_EQ(frames_logged(), (Log{"A:frame", "C:frame", "D:frame"}));
+  EXPECT_EQ(frames_logged(), (Log{"C:frame", "D:frame"}));
+}
+
 class Named : public BehaviourOf<Named> {
  public:
   void offer(Operations& ops) override {
