@@ -821,10 +821,12 @@ void Scene::dispatch(const char* name, PassList& pass) {
       handler_failed(*b, name);
     }
   };
+  // Until a handler changes some readiness, every listed behaviour is still ready (a change
+  // would have been counted), so the list needs no second look.
   const uint64_t listed = pass.listed_at;
   for (size_t k = 0; k < pass.runs.size(); ++k) {
     const size_t i = pass.runs[k];
-    if (Behaviour* b = behaviours_[i]; b && b->ready_ && !(b->*Empty)) run(b);
+    run(behaviours_[i]);
     if (ready_changes_ == listed) continue;
     for (size_t j = i + 1; j < n; ++j)
       if (Behaviour* b = behaviours_[j]; b && b->ready_ && !(b->*Empty)) run(b);
