@@ -25,7 +25,7 @@ std::shared_ptr<AudioClip> read_cached_clip(const std::string& dir, std::string_
 
 /// The clip `name` as this synthesizer cached it in `dir`, played from the file as it is read:
 /// the whole file is checked once here (a chunk at a time), and only its first `head_seconds`
-/// are kept in memory, so a clip starts without touching the disk. nullptr as read_cached_clip.
+/// (rounded up to a whole frame) are kept in memory, so a clip starts without touching the disk. nullptr as read_cached_clip.
 std::shared_ptr<AudioClip> open_cached_clip(const std::string& dir, std::string_view name, double head_seconds);
 
 /// The clip `name` as cached in `dir`, without its samples: its format and its length only

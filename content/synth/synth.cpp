@@ -6,7 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/audio/audio_device.h"
+
 #include "content/synth/clip_cache.h"
+#include "content/synth/dsp.h"
 #include "content/synth/songs.h"
 #include "content/synth/sounds.h"
 
@@ -62,9 +65,9 @@ Loaded& loaded() {
   return instance;
 }
 
-// Seconds of a song kept in memory: more than the device's first fill, so a run starts without
-// waiting for the disk.
-constexpr double kSongHead = 2.0;
+// Seconds of a song kept in memory: what a device reads when it starts it, so a run starts
+// without waiting for the disk (every song a run may pick is held meanwhile, so this counts).
+constexpr double kSongHead = static_cast<double>(kStreamStartFrames) / kRate;
 
 // A song is played from its cache file as it is read; rendered (and cached) first when it is not
 // there. Without a cache it is held whole.

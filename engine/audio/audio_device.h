@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -13,6 +14,10 @@ inline constexpr SourceId kNoSource = 0;
 
 /// One-shot voices alive at once on a device; the oldest is cut when another starts.
 inline constexpr int kMaxOneShotVoices = 32;
+/// Frames of a streamed clip a device reads when it starts it (at its start or where it is sought
+/// to); the rest follow from the frame loop. A reader that keeps this many in memory starts a clip
+/// without touching its file.
+inline constexpr size_t kStreamStartFrames = 3 * 8192;
 /// Highest pitch actually played; higher settings play at this pitch.
 inline constexpr float kMaxPitch = 8.0f;
 

@@ -47,7 +47,7 @@ void ALStream::start(ALuint al, ClipPtr clip, size_t from, bool loop) {
   clip_ = std::move(clip);
   loop_ = loop;
   next_ = clip_ ? std::min(from, clip_->frames()) : 0;
-  top_up(al);
+  top_up(al, kStartBuffers);
 }
 
 bool ALStream::more() const {
@@ -55,12 +55,12 @@ bool ALStream::more() const {
   return loop_ ? clip_->frames() > 0 : next_ < clip_->frames();
 }
 
-void ALStream::top_up(ALuint al) {
+void ALStream::top_up(ALuint al, int most) {
   if (!clip_ || !clip_->valid()) return;
   const size_t total = clip_->frames();
   const size_t channels = static_cast<size_t>(clip_->channels);
   const ALenum format = clip_->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-  while (free_count_ > 0 && more()) {
+  while (free_count_ > 0 && queued_ < most && more()) {
     if (next_ >= total) next_ = 0;  // looping: on from the start
     const size_t n = clip_->read(next_, kBufferFrames, scratch_.data());
     if (n == 0) return;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
 
 namespace bb::audio_detail {
 
@@ -20,6 +20,10 @@ class ALStream {
   /// a frame loop that stalls for less than that (or 1.5 s / pitch) is never heard.
   static constexpr int kBuffers = 8;
   static constexpr size_t kBufferFrames = 8192;
+  /// Buffers queued at a start: kStreamStartFrames, so a start reads only what the clip's reader
+  /// keeps in memory, and uploads a third as much; the frame loop queues the rest.
+  static constexpr int kStartBuffers = static_cast<int>(bb::kStreamStartFrames / kBufferFrames);
+  static_assert(kStartBuffers * kBufferFrames == bb::kStreamStartFrames && kStartBuffers <= kBuffers);
   /// Clips longer than the whole queue are streamed; shorter ones are uploaded whole.
   static bool streams(const AudioClip& clip) {
     return clip.streamed() || clip.frames() > kBuffers * kBufferFrames;
@@ -33,7 +37,8 @@ class ALStream {
   bool ok() const { return ok_; }
 
   /// Stops `al`, clears its queue and queues `clip` from frame `from` on; the source is left at
-  /// the start of the new queue, not playing (alSourcePlay starts it).
+  /// the start of the new queue, not playing (alSourcePlay starts it). Only kStartBuffers are
+  /// queued now; fill() tops the queue up.
   void start(ALuint al, ClipPtr clip, size_t from, bool loop);
   /// Unqueues what has played and tops the queue up. A source that ran dry (the frame loop was
   /// late) is set back to the start of the new queue and true returned: play it again.
@@ -54,8 +59,8 @@ class ALStream {
     size_t first = 0;   // the clip frame it starts at
     size_t frames = 0;
   };
-  // Queues buffers from the free list while there are frames to give.
-  void top_up(ALuint al);
+  // Queues buffers from the free list while there are frames to give, up to `most` queued.
+  void top_up(ALuint al, int most = kBuffers);
   // True while the clip has frames left to queue.
   bool more() const;
   const Queued& queued(int i) const { return queue_[static_cast<size_t>((head_ + i) % kBuffers)]; }

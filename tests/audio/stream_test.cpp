@@ -20,7 +20,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrame = 735;  // one frame of the loop at 60 Hz
 
-// Frames from a vector, as a file reader would give them.
+// Frames from a vector, as a file reader would give them; remembers the furthest frame read.
 class VectorReader final : public ClipReader {
  public:
   explicit VectorReader(std::vector<int16_t> s) : samples_(std::move(s)) {}
@@ -28,8 +28,10 @@ class VectorReader final : public ClipReader {
     if (first >= samples_.size()) return 0;
     const size_t n = std::min(count, samples_.size() - first);
     std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(first), n, out);
+    furthest = std::max(furthest, first + n);
     return n;
   }
+  mutable size_t furthest = 0;
 
  private:
   std::vector<int16_t> samples_;
@@ -176,6 +178,20 @@ TEST(AudioStream, AFrameLoopLateByMoreThanTheQueueLosesTimeNotTheSong) {
   r.frames(5 * kRate);
   EXPECT_FALSE(r.device->is_playing(r.source));  // then plays on to its end
   EXPECT_EQ(r.device->playback_time(r.source), 0.0);
+}
+
+// A song's reader keeps its first kStreamStartFrames in memory: starting it, or seeking in it,
+// must read no further than that on the frame loop's thread; the frame loop reads the rest.
+TEST(AudioStream, AStartReadsNoMoreThanTheStartFrames) {
+  const Pair p = clips(200000);
+  const auto& reader = dynamic_cast<const VectorReader&>(*p.streamed->reader);
+  Rig r = rig(p.streamed, false, 1.0f);
+  if (!r.device) GTEST_SKIP() << "OpenAL Soft has no loopback device here";
+  EXPECT_EQ(reader.furthest, kStreamStartFrames);
+  r.frames(kFrame);
+  EXPECT_GT(reader.furthest, 2 * kStreamStartFrames);  // the queue topped up
+  r.device->seek(r.source, 3.0);
+  EXPECT_EQ(reader.furthest, 3 * kRate + kStreamStartFrames);
 }
 
 TEST(AudioStream, AStreamedClipIsWrittenWholeAsWav) {
