@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/render/texture_gen.h"
 
@@ -16,16 +15,20 @@ float smooth(float edge0, float edge1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-// A white texture whose alpha is `alpha(u, v)`, u and v from -1 to 1 (v up).
-TextureRef paint(const std::function<float(float, float)>& alpha) {
-  Texture t(kSize, kSize);
+// A white texture whose alpha is `alpha(u, v)`, u and v from -1 to 1 (v up), painted the first
+// time it is drawn: a session that never flies holds none of them.
+TextureRef paint(float (*alpha)(float, float)) {
+  Texture t = Texture::made_later(kSize, kSize, [alpha] {
+    Texture px(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+        const float v = 1 - (static_cast<float>(y) + 0.5f) / kSize * 2;
+        px.set(x, y, {1, 1, 1, std::clamp(alpha(u, v), 0.0f, 1.0f)});
+      }
+    return px;
+  });
   t.wrap = TextureWrap::Clamp;  // an edge drawn at one side must not bleed into the other
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
-      const float v = 1 - (static_cast<float>(y) + 0.5f) / kSize * 2;
-      t.set(x, y, {1, 1, 1, std::clamp(alpha(u, v), 0.0f, 1.0f)});
-    }
   return share(std::move(t));
 }
 
