@@ -28,4 +28,15 @@ printf 'frames 1\nscreenshot %s/no/such/dir/shot.png\n' "$dir" >"$dir/bad.txt"
 "$here/with_display.sh" "$bin" --size 320x200 --data-dir "$dir/data" --script "$dir/bad.txt" >/dev/null 2>&1
 status=$?
 [ $status -eq 2 ] || fail "unwritable screenshot gave status $status"
+# Closing the window while frames are drawn (SDL turns SIGINT into the window's quit): the game
+# ends at once with status 0 (no hang: the render thread finishes its frame and ends), and the
+# frame log holds the drawn frames in order, each line whole.
+"$here/with_display.sh" timeout --preserve-status -s INT 3 "$bin" --size 320x200 --data-dir "$dir/data" \
+  --frame-log "$dir/frames.log" >"$dir/closed.txt" 2>&1
+status=$?
+[ $status -eq 0 ] || fail "closing the window gave status $status: $(cat "$dir/closed.txt")"
+lines=$(($(wc -l <"$dir/frames.log") - 1))
+[ "$lines" -gt 10 ] || fail "only $lines frames logged before the window closed"
+awk -v n="$lines" 'NR > 1 && (NF != 12 || $1 != NR - 1) {bad = 1} END {exit bad || NR - 1 != n}' "$dir/frames.log" ||
+  fail "the frame log lost or broke a line: $(tail -n 3 "$dir/frames.log")"
 echo "desktop ok"
