@@ -37,6 +37,39 @@ std::unique_ptr<SdlWindow> test_window(std::string& error) {
   return SdlWindow::create("render test", kW, kH, wo, error);
 }
 
+/// A kW x kH engine whose render system draws through `gles`.
+std::unique_ptr<Engine> gl_engine(std::unique_ptr<GlesRenderer> gles) {
+  EngineConfig config;
+  config.headless = false;
+  config.screen_width = kW;
+  config.screen_height = kH;
+  auto e = std::make_unique<Engine>(config);
+  e->add_system(std::make_unique<RenderSystem>(std::move(gles)));
+  return e;
+}
+
+/// The main camera, 6 units in front of the origin, over kBackground.
+Camera& add_camera(Scene& s) {
+  Object* c = s.create("Main Camera");
+  c->set_tag("MainCamera");
+  c->set_position({0, 0, -6});
+  Camera& cam = c->add<Camera>();
+  cam.background = kBackground;
+  return cam;
+}
+
+/// An unlit red box at `at`, white-textured by `texture` when given.
+Object* add_red_block(Scene& s, Vec3 at, TextureRef texture = nullptr) {
+  Object* block = s.create("Block");
+  block->set_position(at);
+  Material red;
+  red.color = {1, 0.1f, 0.1f, 1};
+  red.unlit = true;
+  red.texture = std::move(texture);
+  block->add<MeshRenderer>(share(meshes::box()), red);
+  return block;
+}
+
 // Both qualities; the window swaps and its pixels are wiped before the screenshot, which must still
 // show the frame (a renderer drawing straight into the window draws it again offscreen).
 class GlPixels : public ::testing::TestWithParam<Quality> {};
@@ -52,32 +85,18 @@ TEST_P(GlPixels, ComponentSceneDrawsWhereTheCameraSaysWithOriginBottomLeft) {
   if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
   EXPECT_TRUE(gles->draws_to_window());
 
-  EngineConfig config;
-  config.headless = false;
-  config.screen_width = kW;
-  config.screen_height = kH;
-  auto e = std::make_unique<Engine>(config);
-  RenderSystem& rs = e->add_system(std::make_unique<RenderSystem>(std::move(gles)));
+  auto e = gl_engine(std::move(gles));
+  RenderSystem& rs = *e->system<RenderSystem>();
   Object* block = nullptr;
   Camera* cam = nullptr;
   int painted = 0;  // the block's texture is made later: drawing it paints it, once
   e->register_scene("pixels", [&](Scene& s) {
-    Object* c = s.create("Main Camera");
-    c->set_tag("MainCamera");
-    c->set_position({0, 0, -6});
-    cam = &c->add<Camera>();
-    cam->background = kBackground;
-    block = s.create("Block");
-    block->set_position({1.2f, 0.6f, 0});
+    cam = &add_camera(s);
+    block = add_red_block(s, {1.2f, 0.6f, 0}, share(Texture::made_later(2, 2, [&] {
+                            ++painted;
+                            return Texture(2, 2, {1, 1, 1, 1});
+                          })));
     block->set_rotation(Quat::euler(0, 30, 0));
-    Material red;
-    red.color = {1, 0.1f, 0.1f, 1};
-    red.unlit = true;
-    red.texture = share(Texture::made_later(2, 2, [&] {
-      ++painted;
-      return Texture(2, 2, {1, 1, 1, 1});
-    }));
-    block->add<MeshRenderer>(share(meshes::box()), red);
   });
   ASSERT_TRUE(e->load_scene("pixels"));
   // A green square in the bottom-left corner of the screen.
@@ -317,27 +336,14 @@ TEST(GlRenderThread, DrawsWhatTheMainThreadDrewAndScreenshotsShowTheFrameJustHan
   ro.asset_dir = BB_ASSET_DIR;
   auto gles = GlesRenderer::create(ro, &error);
   if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
-  EngineConfig config;
-  config.headless = false;
-  config.screen_width = kW;
-  config.screen_height = kH;
-  auto e = std::make_unique<Engine>(config);
-  RenderSystem& rs = e->add_system(std::make_unique<RenderSystem>(std::move(gles)));
+  auto e = gl_engine(std::move(gles));
+  RenderSystem& rs = *e->system<RenderSystem>();
   rs.set_present([w = window.get()] { w->swap(); });
   Object* block = nullptr;
   Camera* cam = nullptr;
   e->register_scene("pixels", [&](Scene& s) {
-    Object* c = s.create("Main Camera");
-    c->set_tag("MainCamera");
-    c->set_position({0, 0, -6});
-    cam = &c->add<Camera>();
-    cam->background = kBackground;
-    block = s.create("Block");
-    block->set_position({-2, 0, 0});
-    Material red;
-    red.color = {1, 0.1f, 0.1f, 1};
-    red.unlit = true;
-    block->add<MeshRenderer>(share(meshes::box()), red);
+    cam = &add_camera(s);
+    block = add_red_block(s, {-2, 0, 0});
   });
   ASSERT_TRUE(e->load_scene("pixels"));
   const auto path = std::filesystem::temp_directory_path() / ("bb_gl_thread_" + std::to_string(::getpid()) + ".png");
