@@ -24,6 +24,7 @@ constexpr float kDecideWithin = 0.65f;  // act only once doing nothing meets tro
 constexpr int kLatestJump = 48;         // first jumps are tried up to this many frames ahead
 constexpr int kExtraJumps = kMaxJumps - 1;  // later jumps of a plan
 constexpr int kPlanBudget = 2500;
+constexpr int kDropBudget = 5000;  // checks a frame may spend on all its searches with a drop
 // Safety margins around what hurts, and inside what must be flown through.
 constexpr float kHazardMarginX = 0.06f, kHazardMarginY = 0.1f;
 constexpr float kRingInset = 0.12f;
@@ -149,6 +150,7 @@ void Autopilot::before_frame() {
   ++since_drop_;
 
   View& view = view_;
+  drop_budget_ = kDropBudget;
   if (!look(view)) return;
   view.jumps = jumps_left_;
   // Frames last what the last one lasted (1/60 s headless; a window may be slower).
@@ -457,8 +459,16 @@ bool Autopilot::clear_plan(const View& v, int earliest) { return first_clear_jum
 
 int Autopilot::first_clear_jump(const View& v, int earliest) {
   Search& search = *drop_search_;
-  search.begin(*timeline_, v, kPlanBudget);
+  const int budget = std::min(kPlanBudget, drop_budget_);
+  if (budget <= 0) return -1;
+  search.begin(*timeline_, v, budget);
   if (search.idle.at >= kClear) return kNoJump;
+  struct Spend {  // what the search spent comes off the frame's budget for drops
+    int& left;
+    const Search& search;
+    int from;
+    ~Spend() { left -= from - std::max(search.budget, 0); }
+  } spend{drop_budget_, search, budget};
   for (int extra = 0; extra <= kExtraJumps; ++extra)
     for (int f = earliest; f <= kLatestJump; ++f) {
       float at[3] = {jump_time(v, f)};

@@ -177,6 +177,7 @@ class Autopilot {
   double kill_end_after(double t) const;
   // Walls under a ceiling ahead (the gravity switch passes them) and ceilings overhead.
   std::vector<Box> walls_;
+  int drop_budget_ = 0;  // checks left this frame for searches with a drop
   int jumps_pressed_ = 0;
   std::ostream* trace_ = nullptr;
   // The shape of each piece seen, by the object's slot (a piece keeps its colliders for its
