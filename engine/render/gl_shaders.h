@@ -13,10 +13,23 @@ inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+#ifdef INSTANCED
+// Unlit copies of one mesh in one draw: each brings its own transform and material.
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec4 a_color;
+layout(location = 8) in vec4 a_uv_transform;
+layout(location = 9) in float a_emission;
+flat out vec4 v_color;
+flat out float v_emission;
+#else
 uniform mat4 u_model;
+uniform vec4 u_uv_transform;  // scale xy, offset zw
+#endif
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
-uniform vec4 u_uv_transform;  // scale xy, offset zw
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -26,10 +39,19 @@ out vec3 v_light;
 out float v_rim;
 #endif
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+#ifdef INSTANCED
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 uv_transform = a_uv_transform;
+  v_color = a_color;
+  v_emission = a_emission;
+#else
+  mat4 model = u_model;
+  vec4 uv_transform = u_uv_transform;
+#endif
+  vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
-  v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+  v_uv = a_uv * uv_transform.xy + uv_transform.zw;
 #ifdef VERTEX_LIGHT
   // Lit once per corner: a two-sided surface shows the side that faces the eye.
   vec3 n = normalize(v_normal);
@@ -74,8 +96,8 @@ vec3 light_at(vec3 n, vec3 world, out float rim) {
 }
 )";
 
-/// Built in variants, with UNLIT, TEXTURED, FOG and VERTEX_LIGHT defined or not (after the version
-/// line): a surface pays per pixel only for what it uses (a branch on a uniform still costs a
+/// Built in variants, with UNLIT, TEXTURED, FOG, VERTEX_LIGHT and INSTANCED (unlit only) defined or
+/// not (after the version line): a surface pays per pixel only for what it uses (a branch on a uniform still costs a
 /// software rasteriser both of its sides). Per-pixel lighting gets kMeshLighting put in too.
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
@@ -86,8 +108,13 @@ in vec2 v_uv;
 in vec3 v_light;
 in float v_rim;
 #endif
+#ifdef INSTANCED
+flat in vec4 v_color;
+flat in float v_emission;
+#else
 uniform vec4 u_color;
 uniform float u_emission;
+#endif
 uniform sampler2D u_texture;
 #ifdef FOG
 #if defined(UNLIT) || defined(VERTEX_LIGHT)
@@ -98,21 +125,27 @@ uniform vec3 u_fog_color;       // black for additive surfaces: they fade out
 #endif
 out vec4 o_color;
 void main() {
+#ifdef INSTANCED
+  vec4 base = v_color;
+  float emission = v_emission;
+#else
   vec4 base = u_color;
+  float emission = u_emission;
+#endif
 #ifdef TEXTURED
   base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
 #endif
   vec3 rgb;
 #if defined(UNLIT)
-  rgb = base.rgb * (1.0 + u_emission);
+  rgb = base.rgb * (1.0 + emission);
 #elif defined(VERTEX_LIGHT)
-  rgb = base.rgb * v_light + base.rgb * (u_emission + v_rim);
+  rgb = base.rgb * v_light + base.rgb * (emission + v_rim);
 #else
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   float rim;
   vec3 light = light_at(n, v_world, rim);
-  rgb = base.rgb * light + base.rgb * (u_emission + rim);
+  rgb = base.rgb * light + base.rgb * (emission + rim);
 #endif
 #ifdef FOG
   float dist = length(u_camera_pos - v_world);

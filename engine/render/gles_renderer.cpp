@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <cstddef>
 #include <list>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,15 +35,40 @@ struct GpuMesh {
 
 struct GpuTexture {
   GLuint id = 0;  // 0: invalid texture, drawn untextured
-  bool nearest = false, mipmaps = false;
+  bool nearest = false, mipmaps = false, smooth = false;
   std::weak_ptr<const Texture> owner;
 };
 
-/// Minifying filter. Low quality reads one mipmap level per pixel instead of blending two.
-GLint min_filter(bool nearest, bool mipmaps, Quality q) {
-  if (!mipmaps) return nearest ? GL_NEAREST : GL_LINEAR;
-  if (nearest) return GL_NEAREST_MIPMAP_NEAREST;
-  return q == Quality::Low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+/// Minifying filter. Low quality reads one mipmap level per pixel instead of blending two, and
+/// none at all for a smooth texture: with no detail to flicker, its mipmaps only cost time.
+GLint min_filter(const GpuTexture& t, Quality q) {
+  if (!t.mipmaps) return t.nearest ? GL_NEAREST : GL_LINEAR;
+  if (t.nearest) return GL_NEAREST_MIPMAP_NEAREST;
+  if (q == Quality::High) return GL_LINEAR_MIPMAP_LINEAR;
+  return t.smooth ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+/// Most a smooth texture's neighbouring texels differ, in levels of 255 (a gradient, a haze).
+constexpr int kSmoothStep = 6;
+
+/// True when no two neighbouring texels (across the wrap too, for a repeating texture) differ by
+/// more than kSmoothStep in any channel.
+bool is_smooth(const Texture& t) {
+  const auto* p = t.pixels.data();
+  const bool wraps = t.wrap == TextureWrap::Repeat;
+  auto texel = [&](int x, int y) { return p + (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4; };
+  auto close = [](const uint8_t* a, const uint8_t* b) {
+    for (int c = 0; c < 4; ++c)
+      if (std::abs(a[c] - b[c]) > kSmoothStep) return false;
+    return true;
+  };
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) {
+      const uint8_t* here = texel(x, y);
+      if ((x + 1 < t.width || wraps) && !close(here, texel((x + 1) % t.width, y))) return false;
+      if ((y + 1 < t.height || wraps) && !close(here, texel(x, (y + 1) % t.height))) return false;
+    }
+  return true;
 }
 
 /// A text's image: a place in the text atlas (of one generation), else a texture of its own
@@ -88,9 +115,17 @@ struct Plane {
   float d;
 };
 
-// The mesh program's variants, by what a surface uses.
-constexpr int kUnlitBit = 1, kTexturedBit = 2, kFogBit = 4, kVertexLightBit = 8;
-constexpr int kMeshVariants = 16;
+// The mesh program's variants, by what a surface uses (instanced: unlit copies of one mesh).
+constexpr int kUnlitBit = 1, kTexturedBit = 2, kFogBit = 4, kVertexLightBit = 8, kInstancedBit = 16;
+constexpr int kMeshVariants = 32;
+
+/// One copy in an instanced mesh draw: what the mesh program's per-draw uniforms hold otherwise.
+struct MeshInstance {
+  float model[16];
+  Color color;
+  Vec4 uv_transform;
+  float emission;
+};
 
 /// A GLSL source with a line of defines put right after its #version line.
 std::string with_defines(const char* source, const char* defines) {
@@ -246,6 +281,7 @@ struct GlesRenderer::Impl {
   bool atlas_full = false;  // a text did not fit: the atlas starts afresh before the next overlay
   std::vector<GLuint> evicted_texts;  // own textures of texts gone from the cache, deleted after the batch
   GLuint dyn_vao = 0, dyn_vbo = 0, dyn_ibo = 0;
+  GLuint instance_vbo = 0;  // this camera's MeshInstances
   GLint max_texture_size = 2048;
 
   std::optional<gl::ColorFormat> hdr_format;  // unset: no offscreen colour format works
@@ -295,6 +331,7 @@ struct GlesRenderer::Impl {
     if (dyn_vao) glDeleteVertexArrays(1, &dyn_vao);
     if (dyn_vbo) glDeleteBuffers(1, &dyn_vbo);
     if (dyn_ibo) glDeleteBuffers(1, &dyn_ibo);
+    if (instance_vbo) glDeleteBuffers(1, &instance_vbo);
   }
 
   static void release(GpuMesh& m) {
@@ -333,12 +370,14 @@ struct GlesRenderer::Impl {
       return false;
     for (int v = 0; v < kMeshVariants; ++v) {
       const bool unlit = v & kUnlitBit, vertex_light = v & kVertexLightBit;
-      if (unlit && vertex_light) continue;  // nothing to light
+      if (unlit && vertex_light) continue;     // nothing to light
+      if (!unlit && (v & kInstancedBit)) continue;  // only unlit copies are drawn instanced
       std::string defines;
       if (unlit) defines += "#define UNLIT 1\n";
       if (v & kTexturedBit) defines += "#define TEXTURED 1\n";
       if (v & kFogBit) defines += "#define FOG 1\n";
       if (vertex_light) defines += "#define VERTEX_LIGHT 1\n";
+      if (v & kInstancedBit) defines += "#define INSTANCED 1\n";
       const std::string lighting = unlit ? "" : gl_shaders::kMeshLighting;
       if (!mesh_progs[v].build(with_defines(gl_shaders::kMeshVertex, (defines + (vertex_light ? lighting : "")).c_str()),
                                with_defines(gl_shaders::kMeshFragment, (defines + (vertex_light ? "" : lighting)).c_str()),
@@ -368,6 +407,7 @@ struct GlesRenderer::Impl {
 
     make_vertex_array(dyn_vao, dyn_vbo, dyn_ibo, {3, 2, 4}, sizeof(DynVertex));
     glBindVertexArray(0);
+    glGenBuffers(1, &instance_vbo);
 
     // Pick the offscreen format: half floats keep over-bright neon for the bloom, RGBA8 still glows.
     bool half_ok = gl::has_extension("GL_EXT_color_buffer_half_float") || gl::has_extension("GL_EXT_color_buffer_float");
@@ -530,7 +570,8 @@ struct GlesRenderer::Impl {
       bool nearest = t.filter == TextureFilter::Nearest;
       g.nearest = nearest;
       g.mipmaps = t.mipmaps;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(nearest, t.mipmaps, quality));
+      g.smooth = t.mipmaps && !nearest && is_smooth(t);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(g, quality));
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
       GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -713,8 +754,9 @@ struct GlesRenderer::Impl {
   }
 
   /// Makes the variant for this surface current, its camera uniforms set once per camera.
-  MeshProgram& use_mesh_program(const Material& m, bool textured, const CameraView& cam, const Frame& frame) {
-    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured, frame.fog.enabled)];
+  MeshProgram& use_mesh_program(const Material& m, bool textured, const CameraView& cam, const Frame& frame,
+                                bool instanced = false) {
+    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured, frame.fog.enabled) | (instanced ? kInstancedBit : 0)];
     if (mesh_prog != &mp) {
       mp.program.use();
       mesh_prog = &mp;
@@ -811,15 +853,144 @@ struct GlesRenderer::Impl {
     glFrontFace(GL_CW);
   }
 
+  /// A step of the transparent pass: one mesh draw, or `count` unlit copies of one mesh drawn at once.
+  struct TransparentStep {
+    uint32_t entry;           // the (first) copy, in transparent_draws
+    uint32_t first_instance;  // in mesh_instances
+    uint32_t count;           // 0: an ordinary draw
+  };
+  /// An unlit additive copy waiting to be grouped with the copies that look like it.
+  struct Copy {
+    uint32_t entry;
+    GLuint texture;
+    bool mirrored;
+  };
+  std::vector<TransparentStep> transparent_steps, group_steps;
+  std::vector<Copy> copies;
+  std::vector<MeshInstance> mesh_instances;
+  // By entry of transparent_draws: the step its group is drawn by, kOwnDraw, or kInGroup for a
+  // copy drawn with an earlier one.
+  std::vector<uint32_t> group_step;
+  static constexpr uint32_t kOwnDraw = ~0u, kInGroup = ~0u - 1;
+
+  static bool instanceable(const Material& m) { return m.unlit && m.blend == BlendMode::Additive; }
+
+  /// Plans the transparent pass, in depth order. Additive light adds up in any order, so within a
+  /// run of additive draws (between two alpha-blended ones, which must stay in depth order) the
+  /// unlit copies of one mesh with one texture and one culling become one instanced draw, made
+  /// where the farthest of them was.
+  void plan_transparent() {
+    transparent_steps.clear();
+    mesh_instances.clear();
+    const auto n = static_cast<uint32_t>(transparent_draws.size());
+    group_step.assign(n, kOwnDraw);
+    group_steps.clear();
+    auto additive = [this](uint32_t i) { return transparent_draws[i].draw->material.blend == BlendMode::Additive; };
+    for (uint32_t i = 0; i < n;) {
+      if (!additive(i)) {
+        ++i;
+        continue;
+      }
+      copies.clear();
+      for (; i < n && additive(i); ++i) {
+        const MeshDraw& d = *transparent_draws[i].draw;
+        if (!instanceable(d.material)) continue;
+        bool mirrored = false;
+        normal_matrix(d.model, &mirrored);
+        copies.push_back({i, gpu_texture(d.material.texture), mirrored});
+      }
+      auto key = [this](const Copy& c) {
+        const MeshDraw& d = *transparent_draws[c.entry].draw;
+        return std::make_tuple(d.mesh->id(), c.texture, d.material.double_sided, c.mirrored);
+      };
+      std::stable_sort(copies.begin(), copies.end(), [&](const Copy& a, const Copy& b) { return key(a) < key(b); });
+      for (size_t c = 0; c < copies.size();) {
+        size_t end = c + 1;
+        while (end < copies.size() && key(copies[end]) == key(copies[c])) ++end;
+        if (end - c > 1) {
+          group_step[copies[c].entry] = static_cast<uint32_t>(group_steps.size());
+          group_steps.push_back({copies[c].entry, static_cast<uint32_t>(mesh_instances.size()), static_cast<uint32_t>(end - c)});
+          for (size_t k = c; k < end; ++k) {
+            if (k > c) group_step[copies[k].entry] = kInGroup;
+            const MeshDraw& d = *transparent_draws[copies[k].entry].draw;
+            const Material& m = d.material;
+            MeshInstance inst{};
+            std::memcpy(inst.model, d.model.data(), sizeof inst.model);
+            inst.color = m.color;
+            inst.uv_transform = {m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y};
+            inst.emission = m.emission;
+            mesh_instances.push_back(inst);
+          }
+        }
+        c = end;
+      }
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      if (group_step[i] == kOwnDraw) transparent_steps.push_back({i, 0, 0});
+      else if (group_step[i] != kInGroup) transparent_steps.push_back(group_steps[group_step[i]]);
+    }
+  }
+
+  /// Draws step.count copies of the step's mesh in one call, their transforms and materials read
+  /// from the instance buffer.
+  void draw_instanced(const TransparentStep& step, const CameraView& cam, const Frame& frame) {
+    const Entry& e = transparent_draws[step.entry];
+    const Material& m = e.draw->material;
+    const GLuint tex = gpu_texture(m.texture);
+    MeshProgram& p = use_mesh_program(m, tex != 0, cam, frame, true);
+    glUniform3f(p.fog_color, 0, 0, 0);  // additive: fades out
+    if (tex) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+    }
+    bool mirrored = false;
+    normal_matrix(e.draw->model, &mirrored);
+    if (m.double_sided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(e.gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    // model columns, colour, uv transform, emission
+    const struct {
+      GLuint location;
+      GLint floats;
+      size_t offset;
+    } attributes[] = {{3, 4, offsetof(MeshInstance, model)},
+                      {4, 4, offsetof(MeshInstance, model) + 4 * sizeof(float)},
+                      {5, 4, offsetof(MeshInstance, model) + 8 * sizeof(float)},
+                      {6, 4, offsetof(MeshInstance, model) + 12 * sizeof(float)},
+                      {7, 4, offsetof(MeshInstance, color)},
+                      {8, 4, offsetof(MeshInstance, uv_transform)},
+                      {9, 1, offsetof(MeshInstance, emission)}};
+    const size_t base = static_cast<size_t>(step.first_instance) * sizeof(MeshInstance);
+    for (const auto& a : attributes) {
+      glEnableVertexAttribArray(a.location);
+      glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            reinterpret_cast<void*>(base + a.offset));
+      glVertexAttribDivisor(a.location, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, e.gpu->index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(step.count));
+    ++current.draw_calls;
+  }
+
   void draw_transparent_meshes(const CameraView& cam, const Frame& frame) {
     if (transparent_draws.empty()) return;
+    plan_transparent();
+    if (!mesh_instances.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh_instances.size() * sizeof(MeshInstance)),
+                   mesh_instances.data(), GL_STREAM_DRAW);
+    }
     mesh_prog = nullptr;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    for (const Entry& e : transparent_draws) {
+    for (const TransparentStep& step : transparent_steps) {
+      const Entry& e = transparent_draws[step.entry];
       set_blend(e.draw->material.blend);
-      draw_mesh(*e.draw, *e.gpu, cam, frame);
+      if (step.count) draw_instanced(step, cam, frame);
+      else draw_mesh(*e.draw, *e.gpu, cam, frame);
     }
     glFrontFace(GL_CW);
   }
@@ -1334,7 +1505,7 @@ void GlesRenderer::set_quality(Quality q) {
   for (auto& [id, t] : s.textures) {
     if (!t.id || !t.mipmaps) continue;
     glBindTexture(GL_TEXTURE_2D, t.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(t.nearest, t.mipmaps, q));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(t, q));
   }
 }
 

@@ -9,7 +9,8 @@
 // blur levels (1/2, 1/4, 1/8) are combined with the scene and a soft shoulder into the output; the
 // overlay is drawn on top, batched (texts in one shared image, see docs/components.md). Quality::Low
 // draws the world straight into the output (no bloom passes; mipmapped textures read one level per
-// pixel instead of blending two; lit meshes are lit once per corner, not per pixel). The output is the window's own framebuffer when it has a depth
+// pixel instead of blending two, none for smooth textures; lit meshes are lit once per corner, not
+// per pixel). Unlit additive copies of one mesh are drawn instanced, in both. The output is the window's own framebuffer when it has a depth
 // buffer (SdlWindow asks for one), else, and while offscreen, an RGBA8 target that end_frame copies to
 // the window. The output is cleared when the frame first draws into it (or at end_frame).
 

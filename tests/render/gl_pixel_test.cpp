@@ -321,6 +321,78 @@ TEST(GlQuality, LowLightsAndFogsFlatSurfacesAsHighDoes) {
   }
 }
 
+// Unlit additive copies of one mesh are drawn by one instanced call: the picture must be the one
+// separate draws of separate meshes give, with each copy's transform (a mirrored one too), colour,
+// glow, texture placement and fog, and an alpha-blended surface between them kept in depth order.
+TEST(GlInstancing, CopiesOfOneMeshDrawTheSamePixelsAsSeparateMeshes) {
+  std::string error;
+  auto window = test_window(error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  Texture checker(4, 4, {1, 1, 1, 1});
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      if ((x + y) % 2) checker.set(x, y, {0.2f, 0.5f, 1, 0.6f});
+  const TextureRef tex = share(std::move(checker));
+  struct Copy {
+    Vec3 at;
+    Vec3 scale;
+    Color color;
+    float emission;
+    Vec2 uv_offset;
+    bool textured, double_sided;
+  };
+  const Copy copies[] = {{{-3, 1, 8}, {3, 3, 1}, {0.5f, 0.1f, 0.2f, 1}, 0, {0, 0}, true, false},
+                         {{-2, 0.5f, 8.5f}, {2, 4, 1}, {0.1f, 0.4f, 0.2f, 0.8f}, 0.5f, {0.25f, 0}, true, false},
+                         {{-0.5f, -0.5f, 6.5f}, {2, 2, 1}, {0.4f, 0.2f, 0.1f, 1}, 0, {0.5f, 0.5f}, true, false},
+                         {{2, 0, 9}, {-3, 3, 1}, {0.3f, 0.3f, 0.1f, 1}, 0.2f, {0, 0.5f}, true, false},  // mirrored
+                         {{2.5f, -1, 6}, {2, 2, 1}, {0.2f, 0.1f, 0.4f, 1}, 0, {0, 0}, true, true},
+                         {{0, 0, 12}, {4, 2, 1}, {0.1f, 0.2f, 0.3f, 1}, 1, {0, 0}, false, false},
+                         {{0.5f, -0.5f, 11}, {3, 2, 1}, {0.3f, 0.1f, 0.1f, 1}, 0, {0, 0}, false, false}};
+  auto frame_of = [&](bool shared) {
+    Frame f;
+    f.camera = make_camera_view({0, 0, 0}, Quat{}, CameraLens{}, {0, 0, kW, kH}, {0.05f, 0.05f, 0.1f, 1});
+    f.fog.enabled = true;
+    f.fog.start = 5;
+    f.fog.end = 20;
+    const MeshRef one = share(meshes::quad());
+    for (const Copy& c : copies) {
+      Material m;
+      m.unlit = true;
+      m.blend = BlendMode::Additive;
+      m.color = c.color;
+      m.emission = c.emission;
+      m.texture = c.textured ? tex : nullptr;
+      m.texture_scale = {2, 1};
+      m.texture_offset = c.uv_offset;
+      m.double_sided = c.double_sided;
+      f.meshes.push_back({shared ? one : share(meshes::quad()), m, Mat4::trs(c.at, Quat{}, c.scale)});
+    }
+    Material pane;  // between the copies: what is behind it is seen through it, what is before it over it
+    pane.unlit = true;
+    pane.blend = BlendMode::Alpha;
+    pane.color = {0.9f, 0.8f, 0.1f, 0.5f};
+    f.meshes.push_back({share(meshes::quad()), pane, Mat4::trs({-1, 0, 7.5f}, Quat{}, {3, 3, 1})});
+    return f;
+  };
+  GlesRendererOptions ro;
+  ro.asset_dir = BB_ASSET_DIR;
+  ro.quality = Quality::Low;
+  auto gles = GlesRenderer::create(ro, &error);
+  if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+  std::optional<Texture> separate = picture(*gles, frame_of(false));
+  const int separate_draws = gles->stats().draw_calls;
+  std::optional<Texture> shared = picture(*gles, frame_of(true));
+  ASSERT_TRUE(separate && shared);
+  EXPECT_LT(gles->stats().draw_calls, separate_draws);
+  int differ = 0, lit = 0;
+  for (size_t i = 0; i < shared->pixels.size(); ++i) {
+    differ += shared->pixels[i] != separate->pixels[i];
+    lit += i % 4 != 3 && separate->pixels[i] > 40;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(lit, kW * kH / 4);  // the copies are there to compare
+}
+
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
                          [](const ::testing::TestParamInfo<Quality>& p) { return p.param == Quality::High ? "High" : "Low"; });
 
