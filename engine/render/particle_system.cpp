@@ -38,17 +38,17 @@ void ParticleSystem::spawn(int count, Random& rng) {
   int room = std::max(0, max_particles - live_count());
   count = std::min(count, room);
   if (count <= 0 || !finite_positive(start_lifetime)) return;
-  float size = std::isfinite(start_size) ? std::fabs(start_size) : 0.0f;
   if (!seen()) {
     // Nobody sees where they go: the direction's two draws are made all the same, so that the
     // generator stays where a seen run's would be, and only what ages them is kept.
     for (int i = 0; i < count; ++i) {
       rng.next_u32();
       rng.next_u32();
-      state_.live.push_back({{}, {}, 0.0f, start_lifetime, size, start_color, false});
+      state_.unseen.push_back({0.0f, start_lifetime});
     }
     return;
   }
+  float size = std::isfinite(start_size) ? std::fabs(start_size) : 0.0f;
   Vec3 origin = object().position();
   Quat basis = object().rotation();
   float spread = std::isfinite(spread_degrees) ? std::clamp(spread_degrees, 0.0f, 180.0f) : 180.0f;
@@ -60,7 +60,7 @@ void ParticleSystem::spawn(int count, Random& rng) {
     float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
     float phi = rng.float_inclusive(0.0f, 2.0f * kPi);
     Vec3 dir = basis * Vec3{s * std::cos(phi), s * std::sin(phi), c};
-    state_.live.push_back({origin, dir * speed, 0.0f, start_lifetime, size, start_color, true});
+    state_.live.push_back({origin, dir * speed, 0.0f, start_lifetime, size, start_color});
   }
 }
 
@@ -68,18 +68,25 @@ void ParticleSystem::simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   Vec3 g{0, -kGravity * (std::isfinite(gravity_modifier) ? gravity_modifier : 0.0f), 0};
   auto& live = state_.live;
+  auto& unseen = state_.unseen;
   if (seen()) {
     for (Live& p : live) {
-      if (p.placed) {
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
-      }
+      p.velocity += g * dt;
+      p.position += p.velocity * dt;
       p.age += dt;
     }
+    live.erase(std::remove_if(live.begin(), live.end(), [](const Live& p) { return p.age >= p.lifetime; }),
+               live.end());
   } else {
-    for (Live& p : live) p.age += dt;
+    // Frames stopped: those alive go on ageing unseen (a frame built later shows only newer ones).
+    for (const Live& p : live) unseen.push_back({p.age, p.lifetime});
+    live.clear();
   }
-  live.erase(std::remove_if(live.begin(), live.end(), [](const Live& p) { return p.age >= p.lifetime; }), live.end());
+  if (!unseen.empty()) {
+    for (Unseen& p : unseen) p.age += dt;
+    unseen.erase(std::remove_if(unseen.begin(), unseen.end(), [](const Unseen& p) { return p.age >= p.lifetime; }),
+                 unseen.end());
+  }
   if (emission_ && finite_positive(rate_over_time)) {
     state_.carry += rate_over_time * dt;
     auto n = static_cast<int>(std::min(state_.carry, static_cast<float>(std::max(max_particles, 0))));
@@ -92,16 +99,15 @@ void ParticleSystem::simulate(float dt) {
 
 void ParticleSystem::append_to(std::vector<Particle>& out) const {
   for (const Live& p : state_.live) {
-    if (!p.placed) continue;
     Color c = p.color;
     c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
     out.push_back({p.position, p.size, c});
   }
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o) : ParticleSystem(o, room_for(o)) {}
+ParticleSystem::ParticleSystem(const ParticleSystem& o) : ParticleSystem(o, room_for(o), {}) {}
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room)
+ParticleSystem::ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room, std::vector<Unseen>&& unseen_room)
     : RenderComponentOf<ParticleSystem>(o),
       start_color(o.start_color),
       start_size(o.start_size),
@@ -115,6 +121,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room
       emission_(o.emission_) {
   room.clear();
   state_.live = std::move(room);
+  unseen_room.clear();
+  unseen_room.reserve(state_.live.capacity());
+  state_.unseen = std::move(unseen_room);
 }
 
 // Room for a burst and a second of steady emission, at most 256 particles: copies the scene keeps
@@ -132,9 +141,10 @@ bool ParticleSystem::become_copy_of(const Component& original) {
   // Exactly what the copy constructor makes, but the new list takes the old one's room: a burst
   // of sparks copied again and again then allocates nothing.
   std::vector<Live> room = std::move(state_.live);
+  std::vector<Unseen> unseen_room = std::move(state_.unseen);
   const auto& from = static_cast<const ParticleSystem&>(original);
   this->~ParticleSystem();
-  ::new (static_cast<void*>(this)) ParticleSystem(from, std::move(room));
+  ::new (static_cast<void*>(this)) ParticleSystem(from, std::move(room), std::move(unseen_room));
   return true;
 }
 

@@ -50,9 +50,9 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
   void set_emission(bool on) { emission_ = on; }
   bool emission_enabled() const { return emission_; }
   void set_start_color(Color c) { start_color = c; }
-  int live_count() const { return static_cast<int>(state_.live.size()); }
+  int live_count() const { return static_cast<int>(state_.live.size() + state_.unseen.size()); }
   /// Removes every live particle.
-  void clear() { state_.live.clear(); }
+  void clear() { state_.live.clear(), state_.unseen.clear(); }
 
   /// Called by the render system once per render phase.
   void simulate(float dt);
@@ -67,6 +67,7 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
   // have, so that its first burst in a run does not grow the list.
   void on_attach() override {
     if (state_.live.capacity() == 0) state_.live = room_for(*this);
+    state_.unseen.reserve(state_.live.capacity());
   }
   void joined() override;
   void leaving() override { clear(); }
@@ -76,7 +77,10 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     Vec3 position, velocity;
     float age, lifetime, size;
     Color color;
-    bool placed;  // born while frames were built: it moves and is drawn
+  };
+  // A particle nobody sees (no frames are built): only what ages it.
+  struct Unseen {
+    float age, lifetime;
   };
   bool seen() const;
   /// Runtime state: a copy of the component starts with none of it.
@@ -84,13 +88,14 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     State() = default;
     State(const State&) {}
     State& operator=(const State&) { return *this; }
-    std::vector<Live> live;
+    std::vector<Live> live;      // seen: moved and drawn
+    std::vector<Unseen> unseen;  // born, or alive, while no frames were built
     float carry = 0;  // fractional particles owed by rate_over_time
     float share_carry = 0;  // fractional particles owed at a reduced particle share
   };
   void spawn(int count, Random& rng);
-  // The copy constructor's work, the particle list's room given.
-  ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room);
+  // The copy constructor's work, the particle lists' room given.
+  ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room, std::vector<Unseen>&& unseen_room);
   static std::vector<Live> room_for(const ParticleSystem& o);
 
   bool emission_ = true;

@@ -191,11 +191,12 @@ TEST(ParticleSystemEmission, OwnGeneratorRepeatsPerSeedAndLeavesTheGamesAlone) {
 // generator where seen ones would, so a frame built later draws exactly what a seen run draws
 // for the particles born since.
 TEST(ParticleSystemEmission, UnseenParticlesLiveAndDrawAsSeenOnes) {
-  auto run = [](bool seen_first) {
+  // Frames built for the first `seen_until` frames only (then not, until the end).
+  auto run = [](int seen_until) {
     Sparks p = sparks(3, 45);
-    render(*p.engine).set_build_frames(seen_first);
     std::vector<int> counts;
     for (int i = 0; i < 200; ++i) {  // past a lifetime, with bursts and the rate
+      render(*p.engine).set_build_frames(i < seen_until);
       if (i % 50 == 0) p.ps->emit(7);
       frames(*p.engine, 1);
       counts.push_back(p.ps->live_count());
@@ -208,11 +209,13 @@ TEST(ParticleSystemEmission, UnseenParticlesLiveAndDrawAsSeenOnes) {
     for (const Particle& q : render(*p.engine).last_frame().particles) drawn.push_back(q.position);
     return std::pair{counts, drawn};
   };
-  const auto [seen_counts, seen_drawn] = run(true);
-  const auto [unseen_counts, unseen_drawn] = run(false);
-  EXPECT_EQ(unseen_counts, seen_counts);
-  ASSERT_EQ(unseen_drawn.size(), 6u);  // only the particles born once frames were built again
-  EXPECT_EQ(unseen_drawn, std::vector<Vec3>(seen_drawn.end() - 6, seen_drawn.end()));
+  const auto [seen_counts, seen_drawn] = run(200);
+  for (int seen_until : {0, 90}) {
+    const auto [unseen_counts, unseen_drawn] = run(seen_until);
+    EXPECT_EQ(unseen_counts, seen_counts) << seen_until;
+    ASSERT_EQ(unseen_drawn.size(), 6u) << seen_until;  // only those born once frames were built again
+    EXPECT_EQ(unseen_drawn, std::vector<Vec3>(seen_drawn.end() - 6, seen_drawn.end())) << seen_until;
+  }
 }
 
 TEST(RenderSystemFrame, SmallSceneGivesTheExpectedDraws) {
