@@ -16,7 +16,7 @@ struct FrameTimes {
   double engine_ms = 0;  ///< events, the rules' frame and building the picture (wall clock)
   double build_ms = 0;   ///< of which building the picture
   double render_ms = 0;  ///< the main thread's part of drawing: all of it, or the hand-over
-  double frame_ms = 0;   ///< from the frame's start until it was shown, without waiting for the next one
+  double frame_ms = 0;   ///< the frame's work until it was shown: main thread and draw, no waits
   double cpu_ms = 0;     ///< CPU time the main thread spent on the frame's work
   double interval_ms = 0;  ///< since the previous frame began
   int draws = 0;           ///< GL draw calls of the frame (0 headless)
