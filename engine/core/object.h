@@ -24,6 +24,11 @@ class Object {
   Object& operator=(const Object&) = delete;
   ~Object();
 
+  // Objects live in the components' size-class pools too (engine/core/component_pool.h): a
+  // reload frees and makes a whole scene of them.
+  static void* operator new(std::size_t size) { return component_pool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { component_pool::release(block, size); }
+
   ObjectId id() const { return id_; }
   Scene& scene() const { return *scene_; }
 

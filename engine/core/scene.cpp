@@ -652,11 +652,8 @@ void Scene::release_object(Object& o) {
     o.parent_ = nullptr;
   }
   for (Object* ch : o.children_) ch->parent_ = nullptr;
-  const bool parks =
-      parking_ && o.park_index_ >= 0 && static_cast<size_t>(o.park_index_) < parking_->nodes.size();
-  // A reload takes the whole scene out of the indexes in one sweep afterwards (clear_for_reload);
-  // a parked object may come back during the clear, so it leaves them now.
-  if (!clearing_ || parks) {
+  // A reload empties the indexes at once afterwards and puts back what is left (clear_for_reload).
+  if (!clearing_) {
     index_remove(by_name_, o.name_, &o);
     if (o.tag_ != "Untagged") index_remove(by_tag_, o.tag_, &o);
   }
@@ -668,7 +665,7 @@ void Scene::release_object(Object& o) {
   Slot& slot = slots_[o.id_.index];
   ++slot.generation;
   free_slots_.push_back(o.id_.index);
-  if (parks) {
+  if (parking_ && o.park_index_ >= 0 && static_cast<size_t>(o.park_index_) < parking_->nodes.size()) {
     o.children_.clear();
     parking_->nodes[static_cast<size_t>(o.park_index_)] = std::move(slot.object);
   } else if (clearing_) {
@@ -744,10 +741,15 @@ void Scene::clear_for_reload() {
   for (size_t i = base; i < roots.size(); ++i) destroy_now(*roots[i]);
   clearing_ = false;
   roots.resize(base);
-  // One sweep of the indexes for all of it. The objects it drops are still allocated (released_).
-  auto gone = [](const Object* o) { return o->destroyed_; };
-  for (auto& entry : by_name_) std::erase_if(entry.second, gone);
-  for (auto& entry : by_tag_) std::erase_if(entry.second, gone);
+  // The indexes are emptied (their entries and room stay) and get back what is left: the kept
+  // objects and anything made during the clear, in creation order.
+  for (auto& entry : by_name_) entry.second.clear();
+  for (auto& entry : by_tag_) entry.second.clear();
+  for (Object* o : ordered_)
+    if (o && !o->destroyed_) {
+      index_add(by_name_, o->name_, o);
+      if (o->tag_ != "Untagged") index_add(by_tag_, o->tag_, o);
+    }
   destroy_queue_.erase(std::remove_if(destroy_queue_.begin(), destroy_queue_.end(),
                                       [this](const DestroyRequest& r) { return get(r.id) == nullptr; }),
                        destroy_queue_.end());

@@ -326,8 +326,8 @@ bool SettingsStore::flush() {
 void SettingsStore::start_flush() {
   finish_flush();
   if (dirty_.empty()) return;
-  // Losing the file, failures and their messages are the plain flush's business, on this thread.
-  if (!file_ || failing_ || !file_->still_at_path()) {
+  // Without a file, or after a failure, the plain flush (with its messages) runs, on this thread.
+  if (!file_ || failing_) {
     flush();
     return;
   }
@@ -343,9 +343,10 @@ void SettingsStore::start_flush() {
 bool SettingsStore::finish_flush() {
   if (!writer_ || !writer_->in_hand()) return false;
   std::string error;
-  const bool ok = writer_->wait(error);
-  if (!ok) {
-    saving_failed(in_flight_.size(), error);
+  using Outcome = store_detail::SettingsWriter::Outcome;
+  const Outcome outcome = writer_->wait(error);
+  if (outcome != Outcome::Written) {
+    if (outcome == Outcome::Failed) saving_failed(in_flight_.size(), error);
     for (auto* e : in_flight_)
       if (!e->second.dirty) {
         e->second.dirty = true;
@@ -353,7 +354,9 @@ bool SettingsStore::finish_flush() {
       }
   }
   in_flight_.clear();
-  return ok;
+  // The file went away: the plain flush makes it again and writes everything to it, now.
+  if (outcome == Outcome::FileGone) return flush();
+  return outcome == Outcome::Written;
 }
 
 bool SettingsStore::flush_if_due(double now_seconds) {

@@ -29,13 +29,13 @@ void SettingsWriter::start(SettingsFile& file, const std::vector<ValueToWrite>& 
   cv_.notify_all();
 }
 
-bool SettingsWriter::wait(std::string& error) {
+SettingsWriter::Outcome SettingsWriter::wait(std::string& error) {
   std::unique_lock lock(mutex_);
   cv_.wait(lock, [this] { return done_; });
   in_hand_ = false;
   done_ = false;
-  if (!ok_) error = error_;
-  return ok_;
+  if (outcome_ == Outcome::Failed) error = error_;
+  return outcome_;
 }
 
 void SettingsWriter::run() {
@@ -48,9 +48,13 @@ void SettingsWriter::run() {
     const std::vector<ValueToWrite>* batch = batch_;
     lock.unlock();
     std::string error;
-    const bool ok = file->write(*batch, error);
+    // SQLite would write into a removed file without complaint: look first (a stat, off the
+    // frame).
+    const Outcome outcome = !file->still_at_path()       ? Outcome::FileGone
+                            : file->write(*batch, error) ? Outcome::Written
+                                                         : Outcome::Failed;
     lock.lock();
-    ok_ = ok;
+    outcome_ = outcome;
     error_ = std::move(error);
     done_ = true;
     cv_.notify_all();

@@ -20,13 +20,16 @@ class SettingsWriter {
   SettingsWriter(const SettingsWriter&) = delete;
   SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-  /// Starts file.write(batch) on the thread (made at the first call). Both must stay untouched
-  /// until wait() returns; nothing may be in hand.
+  /// Starts file.write(batch) on the thread (made at the first call), once the thread has found
+  /// the file still at its path. Both must stay untouched until wait() returns; nothing may be
+  /// in hand.
   void start(SettingsFile& file, const std::vector<ValueToWrite>& batch);
   /// True from start() until wait().
   bool in_hand() const { return in_hand_; }
-  /// Waits for the batch started last and gives write()'s outcome (`error` filled on failure).
-  bool wait(std::string& error);
+  /// What became of the batch started last.
+  enum class Outcome { Written, Failed, FileGone };
+  /// Waits for the batch started last (`error` filled when it failed).
+  Outcome wait(std::string& error);
 
  private:
   void run();
@@ -39,7 +42,7 @@ class SettingsWriter {
   bool job_ = false;   // a batch waits for the thread
   bool done_ = false;  // the thread has written it
   bool quit_ = false;
-  bool ok_ = false;
+  Outcome outcome_ = Outcome::Written;
   std::string error_;
   bool in_hand_ = false;  // main thread's own view
 };

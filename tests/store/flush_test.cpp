@@ -177,24 +177,29 @@ TEST(SettingsStoreFlush, FailedStartedFlushKeepsValuesForTheNextTry) {
 }
 
 TEST(SettingsStoreFlush, RemovedFileIsMadeAgainWithEveryValue) {
-  test::TempDir dir;
-  const auto file = dir / SettingsStore::kFileName;
-  auto store = SettingsStore::open(file);
-  store->set_int("old", 1);
-  ASSERT_TRUE(store->flush());
-  ASSERT_TRUE(fs::remove(file));
-  store->set_int("new", 2);
+  for (const bool started : {false, true}) {  // a plain flush, and a reload's (started, finished)
+    SCOPED_TRACE(started ? "started" : "plain");
+    test::TempDir dir;
+    const auto file = dir / SettingsStore::kFileName;
+    auto store = SettingsStore::open(file);
+    store->set_int("old", 1);
+    ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(fs::remove(file));
+    store->set_int("new", 2);
 
-  LogCapture log;
-  EXPECT_TRUE(store->flush());
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.contains("was removed or replaced while the game ran")) << log.lines()[0];
-  store.reset();
+    LogCapture log;
+    if (started) store->start_flush();
+    EXPECT_TRUE(started ? store->finish_flush() : store->flush());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("was removed or replaced while the game ran")) << log.lines()[0];
+    EXPECT_EQ(store->dirty_count(), 0u);
+    store.reset();
 
-  auto reopened = SettingsStore::open(file);
-  EXPECT_EQ(reopened->origin(), SettingsStore::Origin::Loaded);
-  EXPECT_EQ(reopened->get_int("old"), 1);
-  EXPECT_EQ(reopened->get_int("new"), 2);
+    auto reopened = SettingsStore::open(file);
+    EXPECT_EQ(reopened->origin(), SettingsStore::Origin::Loaded);
+    EXPECT_EQ(reopened->get_int("old"), 1);
+    EXPECT_EQ(reopened->get_int("new"), 2);
+  }
 }
 
 TEST(SettingsStoreFlush, DeletedDataFolderIsMadeAgainWithEveryValue) {
