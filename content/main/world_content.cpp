@@ -163,13 +163,15 @@ ObjectId plain_effects(Scene& scene) {
   Object& group = *scene.create("Cubes 2D Fx");
   const Color colours[3] = {kCyan, kMagenta, kPurple};
   Scatter rng{777};
+  // One image for all of them: sprites on one image are drawn together.
+  const TextureRef dot = share(textures::soft_dot(64, 0.2f));
   for (int i = 0; i < 8; ++i) {
     Object& g = *scene.create("Glow", &group);
     g.set_position({rng.next(-20, 60), rng.next(-4, 12), rng.next(30, 50)});
     SpriteRenderer& s = g.add<SpriteRenderer>();
     s.color = colours[i % 3];
     s.size = {3, 3};
-    s.texture = share(textures::soft_dot(64, 0.2f));
+    s.texture = dot;
     s.blend = BlendMode::Additive;
   }
   group.set_active(false);
