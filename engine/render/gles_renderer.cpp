@@ -754,9 +754,9 @@ struct GlesRenderer::Impl {
   }
 
   /// Makes the variant for this surface current, its camera uniforms set once per camera.
-  MeshProgram& use_mesh_program(const Material& m, bool textured, const CameraView& cam, const Frame& frame,
+  MeshProgram& use_mesh_program(const Material& m, bool textured, bool fog, const CameraView& cam, const Frame& frame,
                                 bool instanced = false) {
-    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured, frame.fog.enabled) | (instanced ? kInstancedBit : 0)];
+    MeshProgram& mp = mesh_progs[mesh_variant(m.unlit, textured, fog) | (instanced ? kInstancedBit : 0)];
     if (mesh_prog != &mp) {
       mp.program.use();
       mesh_prog = &mp;
@@ -771,7 +771,11 @@ struct GlesRenderer::Impl {
   void draw_mesh(const MeshDraw& d, GpuMesh& g, const CameraView& cam, const Frame& frame) {
     const Material& m = d.material;
     GLuint tex = gpu_texture(m.texture);
-    MeshProgram& p = use_mesh_program(m, tex != 0, cam, frame);
+    // A mesh wholly nearer than where the fog starts takes none of it: no fog work per pixel.
+    const Vec3 centre = d.model.transform_point(g.centre);
+    const bool fog = frame.fog.enabled &&
+                     (centre - cam.position).length() + g.radius * max_scale(d.model) > frame.fog.start;
+    MeshProgram& p = use_mesh_program(m, tex != 0, fog, cam, frame);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.data());
     bool mirrored = false;
     std::array<float, 9> nm = normal_matrix(d.model, &mirrored);
@@ -937,7 +941,7 @@ struct GlesRenderer::Impl {
     const Entry& e = transparent_draws[step.entry];
     const Material& m = e.draw->material;
     const GLuint tex = gpu_texture(m.texture);
-    MeshProgram& p = use_mesh_program(m, tex != 0, cam, frame, true);
+    MeshProgram& p = use_mesh_program(m, tex != 0, frame.fog.enabled, cam, frame, true);
     glUniform3f(p.fog_color, 0, 0, 0);  // additive: fades out
     if (tex) {
       glActiveTexture(GL_TEXTURE0);
