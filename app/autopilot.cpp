@@ -24,7 +24,7 @@ constexpr float kDecideWithin = 0.65f;  // act only once doing nothing meets tro
 constexpr int kLatestJump = 48;         // first jumps are tried up to this many frames ahead
 constexpr int kExtraJumps = kMaxJumps - 1;  // later jumps of a plan
 constexpr int kPlanBudget = 2500;
-constexpr int kDropBudget = 5000;  // checks a frame may spend on all its searches with a drop
+constexpr int kDropBudget = 2500;  // checks a frame may spend on all its searches with a drop
 // Safety margins around what hurts, and inside what must be flown through.
 constexpr float kHazardMarginX = 0.06f, kHazardMarginY = 0.1f;
 constexpr float kRingInset = 0.12f;

@@ -19,13 +19,18 @@ SimState start_state(const Autopilot::View& v) {
 
 Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, bool whole_horizon,
                  float immune_for, int k, SimState s, Record* record, float until) {
-  if (record) record->from = record->to = k;
+  if (record) record->from = k;
+  // The record holds the steps gone through, the one that met trouble included.
+  auto stop = [record](float at, int step, int held) {
+    if (record) record->to = held;
+    return Outcome{at, step};
+  };
   // Once the planned jumps are made and the character stands again, what follows is for later
   // decisions, given a moment to react.
   const float last_jump = count > 0 ? planned[count - 1] : 0;
   for (; k < line.steps() && line.start(k) < s.end && line.at(k) <= until; ++k) {
     line.reach(k);
-    if (record) record->at[k] = s, record->to = k + 1;
+    if (record) record->at[k] = s;
     const float t = line.start(k);
     const bool lagging = s.landed_at >= 0 && t < s.landed_at + kLandingLag;
     while (s.next < count && t >= planned[s.next] && !lagging) {
@@ -85,11 +90,11 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
         }
         continue;
       }
-      if (h.y0 < y1 && h.y1 > y0) return {at, k};
+      if (h.y0 < y1 && h.y1 > y0) return stop(at, k, k + 1);
     }
-    if (line.behind(k) & ~s.hit) return {at, k};
+    if (line.behind(k) & ~s.hit) return stop(at, k, k + 1);
   }
-  return {kClear, k};
+  return stop(kClear, k, k);
 }
 
 Outcome resume(PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, int from,

@@ -12,7 +12,6 @@ constexpr float kSlack = 0.01f;    // room for rounding when leaving out what ne
 PlanTimeline::PlanTimeline() {
   // Room for a busy track, so the first busy stretch of a run does not allocate either.
   floors_.reserve(kMaxSteps * 16), hazards_.reserve(kMaxSteps * 16), rings_.reserve(kMaxSteps * 4);
-  floor_at_.reserve(kMaxSteps + 1), hazard_at_.reserve(kMaxSteps + 1), ring_at_.reserve(kMaxSteps + 1);
   near_floors_.reserve(256), near_hazards_.reserve(256);
 }
 
@@ -71,7 +70,6 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
   step_ = step;
   steps_ = built_ = 0;
   floors_.clear(), hazards_.clear(), rings_.clear();
-  floor_at_.clear(), hazard_at_.clear(), ring_at_.clear();
   const float x0 = v.px - v.half, x1 = v.px + v.half;
   rings_seen_ = std::min(v.rings.size(), kRingSlots);
   // Pieces that never come near the column over the horizon are left out.
@@ -87,7 +85,7 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
     at_[steps_] = t + step;
     ++steps_;
   }
-  floor_at_.push_back(0), hazard_at_.push_back(0), ring_at_.push_back(0);
+  floor_at_[0] = hazard_at_[0] = ring_at_[0] = 0;
 }
 
 void PlanTimeline::find_ranges() {
@@ -146,9 +144,9 @@ void PlanTimeline::add_step() {
     if (v.rings[i].x1 + v.rings[i].vx * at < x0) behind |= 1u << i;
   behind_[built_] = behind;
   ++built_;
-  floor_at_.push_back(static_cast<uint32_t>(floors_.size()));
-  hazard_at_.push_back(static_cast<uint32_t>(hazards_.size()));
-  ring_at_.push_back(static_cast<uint32_t>(rings_.size()));
+  floor_at_[built_] = static_cast<uint32_t>(floors_.size());
+  hazard_at_[built_] = static_cast<uint32_t>(hazards_.size());
+  ring_at_[built_] = static_cast<uint32_t>(rings_.size());
 }
 
 }  // namespace bb::app

@@ -71,8 +71,8 @@ class PlanTimeline {
 
  private:
   template <class T>
-  static Span<T> span(const std::vector<T>& v, const std::vector<uint32_t>& at, int k) {
-    return {v.data() + at[static_cast<size_t>(k)], v.data() + at[static_cast<size_t>(k) + 1]};
+  static Span<T> span(const std::vector<T>& v, const uint32_t* at, int k) {
+    return {v.data() + at[k], v.data() + at[k + 1]};
   }
   // A piece that may come to the column: its place in the view, and the steps [lo, hi) outside
   // which it is surely not in the column (worked out on the first step found).
@@ -93,7 +93,8 @@ class PlanTimeline {
   std::vector<Floor> floors_;
   std::vector<Hazard> hazards_;
   std::vector<Ring> rings_;
-  std::vector<uint32_t> floor_at_, hazard_at_, ring_at_;
+  // Where each step's pieces start in the lists above (one more entry: where the last ends).
+  uint32_t floor_at_[kMaxSteps + 1] = {}, hazard_at_[kMaxSteps + 1] = {}, ring_at_[kMaxSteps + 1] = {};
   std::vector<Near> near_floors_, near_hazards_;  // pieces that may come to the column
 };
 

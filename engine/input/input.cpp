@@ -6,6 +6,13 @@
 
 namespace bb {
 
+// Room for a busy frame's events in both queues (they trade places each frame), so queueing a
+// few presses and releases at once never allocates mid-run.
+Input::Input() {
+  queue_.reserve(16);
+  applying_.reserve(16);
+}
+
 void Input::queue_key(std::string key, bool down) { queue_.push_back({Event::key, std::move(key), down, {}}); }
 void Input::queue_pointer(bool down, Vec2 pos) { queue_.push_back({Event::pointer, {}, down, pos}); }
 void Input::queue_pointer_move(Vec2 pos) { queue_.push_back({Event::move, {}, false, pos}); }

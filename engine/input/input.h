@@ -27,6 +27,7 @@ struct ScreenRect {
 
 class Input : public System {
  public:
+  Input();
   // --- raw events (applied at the next input phase, in order) ---
   void queue_key(std::string key, bool down);
   /// The primary pointer (first touch or left mouse button) pressed or released at `pos`.
