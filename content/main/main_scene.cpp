@@ -24,6 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "engine/store/settings_system.h"
 #include "game/ads/ad_mob.h"
 #include "game/ads/testing.h"
 #include "game/player/player_power.h"
@@ -31,6 +32,7 @@
 #include "game/run/gamemanager.h"
 #include "game/run/interface_click.h"
 #include "game/run/run_songs.h"
+#include "game/run/settings_keys.h"
 #include "game/track/spectrum.h"
 
 namespace bb::content {
@@ -126,6 +128,11 @@ void install_main(Engine& engine) {
   // Headless, a sound is only its length, read from the cache: all read now, so that the first
   // play of one in a run (a robot broken, the gate's button) allocates nothing.
   else for (std::string_view name : synth::sound_names()) engine.resources().get<const AudioClip>(name);
+  // The songs the menu will ask for start now, beside the first load (which makes the menu's own
+  // song): on a first launch each is made from its score, and the player may pick a mode quickly.
+  auto* settings = engine.system<SettingsSystem>();
+  if (!engine.config().headless && settings)
+    engine.resources().prefetch<const AudioClip>(game::menu_songs(settings->store().get_int(game::keys::LvlSelected)));
   install_track_templates(engine);
   install_special_templates(engine);
   // Desktop keys of the virtual buttons the interface offers (the player's own keys are bound
