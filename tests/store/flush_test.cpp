@@ -71,31 +71,43 @@ TEST(SettingsStoreFlush, FlushIfDueWaitsOneSecondBetweenFlushes) {
 }
 
 TEST(SettingsStoreFlush, FailedFlushKeepsValuesForTheNextTry) {
-  test::TempDir dir;
-  const auto file = dir / SettingsStore::kFileName;
-  auto store = SettingsStore::open(file);
-  store->set_int("before", 1);
-  ASSERT_TRUE(store->flush());
-  for (int i = 0; i < 300; ++i) store->set_int("run." + std::to_string(i), i);
+  for (const bool started : {false, true}) {  // a plain flush, and a reload's (started, finished)
+    SCOPED_TRACE(started ? "started" : "plain");
+    test::TempDir dir;
+    const auto file = dir / SettingsStore::kFileName;
+    auto store = SettingsStore::open(file);
+    store->set_int("before", 1);
+    ASSERT_TRUE(store->flush());
+    for (int i = 0; i < 300; ++i) store->set_int("run." + std::to_string(i), i);
 
-  struct stat wal{};
-  ASSERT_EQ(::stat(test::sibling(file, "-wal").c_str(), &wal), 0);
-  LogCapture log;
-  test::with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
-    EXPECT_FALSE(store->flush());
-    EXPECT_FALSE(store->flush());  // still failing: no second line
-  });
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.contains("settings: could not save 300 settings to " + file.string())) << log.lines()[0];
-  EXPECT_EQ(store->dirty_count(), 300u);
-  EXPECT_EQ(store->get_int("run.299"), 299);
+    struct stat wal{};
+    ASSERT_EQ(::stat(test::sibling(file, "-wal").c_str(), &wal), 0);
+    LogCapture log;
+    test::with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
+      if (started) {
+        store->start_flush();
+        store->set_int("run.7", -7);  // written again meanwhile: counted once
+        EXPECT_FALSE(store->finish_flush());
+        store->start_flush();  // after a failure it writes at once, here
+        EXPECT_FALSE(store->finish_flush());
+      } else {
+        EXPECT_FALSE(store->flush());
+        EXPECT_FALSE(store->flush());  // still failing: no second line
+      }
+    });
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("settings: could not save 300 settings to " + file.string())) << log.lines()[0];
+    EXPECT_EQ(store->dirty_count(), 300u);
+    EXPECT_EQ(store->get_int("run.299"), 299);
 
-  EXPECT_TRUE(store->flush());
-  EXPECT_TRUE(log.contains("works again"));
-  store.reset();
-  auto reopened = SettingsStore::open(file);
-  EXPECT_EQ(reopened->get_int("before"), 1);
-  EXPECT_EQ(reopened->get_int("run.299"), 299);
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(log.contains("works again"));
+    store.reset();
+    auto reopened = SettingsStore::open(file);
+    EXPECT_EQ(reopened->get_int("before"), 1);
+    EXPECT_EQ(reopened->get_int("run.299"), 299);
+    EXPECT_EQ(reopened->get_int("run.7"), started ? -7 : 7);
+  }
 }
 
 TEST(SettingsStoreFlush, StartedFlushIsOnDiskWhenFinishedAndKeepsWritesMadeMeanwhile) {
@@ -147,33 +159,6 @@ TEST(SettingsStoreFlush, AReloadsFlushIsOnDiskWhenTheLoadEnds) {
   EXPECT_EQ(on_disk("builds"), 1);  // the value as it stood when the reload began
   EXPECT_EQ(store.dirty_count(), 1u);
   EXPECT_EQ(store.get_int("builds"), 2);
-}
-
-TEST(SettingsStoreFlush, FailedStartedFlushKeepsValuesForTheNextTry) {
-  test::TempDir dir;
-  const auto file = dir / SettingsStore::kFileName;
-  auto store = SettingsStore::open(file);
-  store->set_int("before", 1);
-  ASSERT_TRUE(store->flush());
-  for (int i = 0; i < 300; ++i) store->set_int("run." + std::to_string(i), i);
-  struct stat wal{};
-  ASSERT_EQ(::stat(test::sibling(file, "-wal").c_str(), &wal), 0);
-  LogCapture log;
-  test::with_file_size_limit(static_cast<rlim_t>(wal.st_size), [&] {
-    store->start_flush();
-    store->set_int("run.7", -7);  // written again meanwhile: counted once
-    EXPECT_FALSE(store->finish_flush());
-    store->start_flush();  // after a failure, written at once, here
-    EXPECT_FALSE(store->finish_flush());
-  });
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.contains("settings: could not save 300 settings to " + file.string())) << log.lines()[0];
-  EXPECT_EQ(store->dirty_count(), 300u);
-  EXPECT_TRUE(store->flush());
-  store.reset();
-  auto reopened = SettingsStore::open(file);
-  EXPECT_EQ(reopened->get_int("run.299"), 299);
-  EXPECT_EQ(reopened->get_int("run.7"), -7);
 }
 
 TEST(SettingsStoreFlush, RemovedFileIsMadeAgainWithEveryValue) {
