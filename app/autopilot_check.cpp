@@ -17,6 +17,19 @@ SimState start_state(const Autopilot::View& v) {
   return s;
 }
 
+namespace {
+
+// Copies a state field by field: a whole-struct copy makes the compiler spill the state to the
+// stack and read it back in wide loads that wait on the narrow stores before them, which cost
+// more than the rest of a step.
+inline void keep(SimState& d, const SimState& s) {
+  d.next = s.next, d.jumps = s.jumps, d.jumped_at = s.jumped_at, d.landed_at = s.landed_at, d.end = s.end;
+  d.y = s.y, d.vy = s.vy, d.hit = s.hit, d.dropped = s.dropped, d.drop_landed = s.drop_landed;
+  d.robot_broken = s.robot_broken, d.grounded = s.grounded, d.kill_end = s.kill_end, d.broken = s.broken;
+}
+
+}  // namespace
+
 Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, bool whole_horizon,
                  float immune_for, int k, SimState s, Record* record, float until) {
   if (record) record->from = k;
@@ -30,7 +43,7 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
   const float last_jump = count > 0 ? planned[count - 1] : 0;
   for (; k < line.steps() && line.start(k) < s.end && line.at(k) <= until; ++k) {
     line.reach(k);
-    if (record) record->at[k] = s;
+    if (record) keep(record->at[k], s);
     const float t = line.start(k);
     const bool lagging = s.landed_at >= 0 && t < s.landed_at + kLandingLag;
     while (s.next < count && t >= planned[s.next] && !lagging) {
@@ -53,8 +66,12 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
     const float feet = s.y - v.half;
     float top = -kClear;
     bool resets = true;
+    // (Picked without branches: which floor is highest is as good as random to the predictor.)
+    const float reach = feet + kStepUp;
     for (const PlanTimeline::Floor& f : line.floors(k)) {
-      if (f.y1 <= feet + kStepUp && f.y1 > top) top = f.y1, resets = f.resets;
+      const bool under = f.y1 <= reach && f.y1 > top;
+      top = under ? f.y1 : top;
+      resets = under ? f.resets : resets;
       if (s.vy > 0 && f.y0 > feet + v.half && s.y + v.half > f.y0) s.y = f.y0 - v.half, s.vy = 0;
     }
     if (feet < top + 0.01f && s.vy <= 0) {
@@ -100,8 +117,13 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
 Outcome resume(PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, int from,
                bool whole_horizon, float immune_for, const Outcome& parent, const Record& parent_record,
                Record* out) {
-  int k = 0;
-  while (k < line.steps() && line.start(k) < planned[from]) ++k;
+  // The first step that starts at or after the new jump (step starts only grow).
+  int k = 0, hi = line.steps();
+  while (k < hi) {
+    const int mid = k + (hi - k) / 2;
+    if (line.start(mid) < planned[from]) k = mid + 1;
+    else hi = mid;
+  }
   // Trouble that came before the new jump is the same, and so is a whole horizon without it
   // (nothing of this plan is checked, so its record holds nothing).
   if ((parent.at < kClear && k > parent.step) ||
