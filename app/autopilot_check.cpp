@@ -117,13 +117,14 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
 Outcome resume(PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, int from,
                bool whole_horizon, float immune_for, const Outcome& parent, const Record& parent_record,
                Record* out) {
-  // The first step that starts at or after the new jump (step starts only grow).
-  int k = 0, hi = line.steps();
-  while (k < hi) {
-    const int mid = k + (hi - k) / 2;
-    if (line.start(mid) < planned[from]) k = mid + 1;
-    else hi = mid;
-  }
+  // The first step that starts at or after the new jump: steps are about kStep apart, so a
+  // guess from the time lands on it or a step off, and the walks below settle it exactly.
+  const float jump = planned[from];
+  const int n = line.steps();
+  const float guess = jump / kStep;
+  int k = guess > 0 ? (guess < static_cast<float>(n) ? static_cast<int>(guess) : n) : 0;
+  while (k > 0 && line.start(k - 1) >= jump) --k;
+  while (k < n && line.start(k) < jump) ++k;
   // Trouble that came before the new jump is the same, and so is a whole horizon without it
   // (nothing of this plan is checked, so its record holds nothing).
   if ((parent.at < kClear && k > parent.step) ||
