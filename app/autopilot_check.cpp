@@ -22,6 +22,8 @@ namespace {
 // Copies a state field by field: a whole-struct copy makes the compiler spill the state to the
 // stack and read it back in wide loads that wait on the narrow stores before them, which cost
 // more than the rest of a step.
+// A field added to SimState must be copied here too; the size check below is there to say so.
+static_assert(sizeof(SimState) == 52, "SimState changed: copy its new fields in keep()");
 inline void keep(SimState& d, const SimState& s) {
   d.next = s.next, d.jumps = s.jumps, d.jumped_at = s.jumped_at, d.landed_at = s.landed_at, d.end = s.end;
   d.y = s.y, d.vy = s.vy, d.hit = s.hit, d.dropped = s.dropped, d.drop_landed = s.drop_landed;
