@@ -77,8 +77,14 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
   near_floors_.clear(), near_hazards_.clear();
   for (size_t i = 0; i < v.floors.size(); ++i)
     if (!never_near(v.floors[i], x0, x1, v.px, last)) near_floors_.push_back({static_cast<uint32_t>(i), 0, 0});
+  // Each near robot gets a slot of its own (a bit of the check's `broken`); past 32 a robot is
+  // checked as a plain hazard, which only ever makes a plan look worse.
+  int robots = 0;
   for (size_t i = 0; i < v.hazards.size(); ++i)
-    if (!never_near(v.hazards[i], x0, x1, v.px, last)) near_hazards_.push_back({static_cast<uint32_t>(i), 0, 0});
+    if (!never_near(v.hazards[i], x0, x1, v.px, last)) {
+      const int slot = v.hazards[i].robot && robots < 32 ? robots++ : -1;
+      near_hazards_.push_back({static_cast<uint32_t>(i), 0, 0, slot});
+    }
   // The same clock as the check's own loop, so every step's time is the very same float.
   for (float t = 0; t < horizon && steps_ < kMaxSteps; t += step) {
     start_[steps_] = t;
@@ -136,7 +142,7 @@ void PlanTimeline::add_step() {
     if (gone) continue;
     if (h.x0 < x1 && h.x1 > x0) {
       const int ring = i < v.hazard_ring.size() ? v.hazard_ring[i] : -1;
-      hazards_.push_back({h.y0, h.y1, ring, b.robot ? static_cast<int>(i % 32) : -1});
+      hazards_.push_back({h.y0, h.y1, ring, n.robot});
     }
   }
   uint32_t behind = 0;

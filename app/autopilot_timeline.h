@@ -79,6 +79,7 @@ class PlanTimeline {
   struct Near {
     uint32_t index;
     int lo, hi;
+    int robot = -1;  // a robot's slot for the check (the first 32 near robots), else -1
   };
   void add_step();
   void find_ranges();
