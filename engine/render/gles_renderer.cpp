@@ -147,7 +147,8 @@ struct MeshProgram {
   Color last_color;
   float last_emission = 0, last_rim = 0;
   Vec4 last_uv;
-  bool last_fog_black = false, last_double_sided = false;
+  Vec3 last_fog_colour;
+  bool last_double_sided = false;
 
   bool build(const std::string& vs, const std::string& fs, const char* label, std::string* error) {
     if (!program.build(vs.c_str(), fs.c_str(), label, error)) return false;
@@ -788,10 +789,10 @@ struct GlesRenderer::Impl {
     if (!known || p.last_emission != m.emission) glUniform1f(p.emission, m.emission);
     if (!known || p.last_rim != rim) glUniform1f(p.rim, rim);
     if (!known || !same(p.last_uv, uv)) glUniform4f(p.uv_transform, uv.x, uv.y, uv.z, uv.w);
-    if (p.fog_color >= 0 && (!known || p.last_fog_black != fog_black)) {
-      const Vec3 c = fog_colour(frame.fog, fog_black);
-      glUniform3f(p.fog_color, c.x, c.y, c.z);
-    }
+    // The colour, not only which of the two it is: another scene may fog in another colour.
+    const Vec3 fog_rgb = fog_colour(frame.fog, fog_black);
+    if (p.fog_color >= 0 && (!known || !(p.last_fog_colour == fog_rgb)))
+      glUniform3f(p.fog_color, fog_rgb.x, fog_rgb.y, fog_rgb.z);
     if (p.double_sided >= 0 && (!known || p.last_double_sided != m.double_sided))
       glUniform1i(p.double_sided, m.double_sided ? 1 : 0);
     p.have_last = true;
@@ -799,7 +800,7 @@ struct GlesRenderer::Impl {
     p.last_emission = m.emission;
     p.last_rim = rim;
     p.last_uv = uv;
-    p.last_fog_black = fog_black;
+    p.last_fog_colour = fog_rgb;
     p.last_double_sided = m.double_sided;
     if (tex) {
       glActiveTexture(GL_TEXTURE0);
@@ -975,6 +976,8 @@ struct GlesRenderer::Impl {
     }
     glDrawElementsInstanced(GL_TRIANGLES, e.gpu->index_count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(step.count));
+    // The mesh's own arrays are left as they were: its plain draws read nothing of the copies'.
+    for (const auto& a : attributes) glDisableVertexAttribArray(a.location);
     ++current.draw_calls;
   }
 
