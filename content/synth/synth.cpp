@@ -130,8 +130,8 @@ std::shared_ptr<AudioClip> load_silent_clip(std::string_view name) {
       clip = read_cached_length(dir, name);
       if (!clip) {
         clip = make_sound(name);
-        if (clip) write_cached_clip(dir, *clip);  // best effort
         if (!clip) return nullptr;
+        write_cached_clip(dir, *clip);  // best effort
         clip->silent_frames = clip->frames();
         clip->samples = {};
       }

@@ -480,15 +480,17 @@ void OpenALDevice::play(SourceId id) {
   s->frozen = false;
   if (s->al == 0) return;
   if (ALStream::streams(*s->clip)) {
-    ALStream* stream = s->clip->valid() ? impl_->stream_of(*s) : nullptr;
-    if (!stream) return;
-    alSourcei(s->al, AL_LOOPING, AL_FALSE);  // the stream loops the clip itself
-    alSourcef(s->al, AL_GAIN, played_gain(s->volume) * impl_->music_mix);
-    stream->start(s->al, s->clip, 0, s->loop);
-    s->streaming = true;
-    s->frozen = Impl::start(s->al, s->played());
-    s->playing = true;
-    return;
+    if (ALStream* stream = s->clip->valid() ? impl_->stream_of(*s) : nullptr) {
+      alSourcei(s->al, AL_LOOPING, AL_FALSE);  // the stream loops the clip itself
+      alSourcef(s->al, AL_GAIN, played_gain(s->volume) * impl_->music_mix);
+      stream->start(s->al, s->clip, 0, s->loop);
+      s->streaming = true;
+      s->frozen = Impl::start(s->al, s->played());
+      s->playing = true;
+      return;
+    }
+    // No buffers to stream through: a clip held in memory is played whole instead.
+    if (s->clip->streamed()) return;
   }
   const ALuint buffer = impl_->buffer_for(s->clip);
   if (buffer == 0) return;
