@@ -70,6 +70,46 @@ TEST(SettingsStoreFlush, FlushIfDueWaitsOneSecondBetweenFlushes) {
   EXPECT_EQ(on_disk("a"), 3);
 }
 
+TEST(SettingsStoreFlush, TheTimedFlushCountsWallClockSecondsNotTheEnginesTime) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  auto on_disk = [&](const char* key) { return SettingsStore::open(file)->get_int(key); };
+  double wall = 100.0;
+  Engine engine;  // headless: every frame adds its whole length to the engine's real time
+  auto owned = SettingsStore::open(file);
+  SettingsStore& store = *owned;
+  engine.add_system(std::make_unique<SettingsSystem>(std::move(owned), [&] { return wall; }));
+  engine.register_scene("s", [](Scene&) {});
+  engine.load_scene("s");
+  const auto before = store.transactions();
+
+  // Ten seconds of frames in no time at all: no commit.
+  store.set_int("a", 1);
+  for (int i = 0; i < 600; ++i) {
+    store.set_int("frame", i);
+    engine.step_frame(1.0 / 60);
+  }
+  EXPECT_GE(engine.time().real_time, 9.9);
+  EXPECT_EQ(store.transactions(), before);
+  wall += 0.999;
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(store.transactions(), before);
+  wall += 0.001;  // a second since the first frame
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(store.transactions(), before + 1);
+  EXPECT_EQ(on_disk("frame"), 599);
+
+  // A reload and the end still commit at once, whatever the clock says.
+  store.set_int("a", 2);
+  engine.reload_scene();
+  engine.step_frame(1.0 / 60);
+  EXPECT_EQ(on_disk("a"), 2);
+  store.set_int("a", 3);
+  engine.shutdown();
+  EXPECT_EQ(on_disk("a"), 3);
+  EXPECT_EQ(store.transactions(), before + 3);
+}
+
 TEST(SettingsStoreFlush, FailedFlushKeepsValuesForTheNextTry) {
   for (const bool started : {false, true}) {  // a plain flush, and a reload's (started, finished)
     SCOPED_TRACE(started ? "started" : "plain");
