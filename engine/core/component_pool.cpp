@@ -52,7 +52,8 @@ void* allocate(std::size_t size) {
     return f;
   }
   if (p.tail[c] == nullptr || p.tail[c] + block > p.end[c]) {
-    p.chunks.push_back(std::make_unique<std::byte[]>(kChunkBytes));  // new[] is max-aligned
+    // Not zeroed: a block is built over before use, and pages of a chunk never reached stay untouched.
+    p.chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));  // new[] is max-aligned
     p.tail[c] = p.chunks.back().get();
     p.end[c] = p.tail[c] + kChunkBytes;
   }

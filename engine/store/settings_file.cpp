@@ -424,6 +424,13 @@ OpenResult SettingsFile::open(const fs::path& path, std::atomic<std::uint64_t>* 
       check = {OpenProblem::NotWritable, "the file is read-only"};
       loaded = true;  // nothing in it to lose
     } else if (blank) {
+      // A blank file holds nothing to lose, so it is made without waiting for the disk: the
+      // schema's transaction and the switch to WAL below sync nothing (eight syncs on a first
+      // launch). The journal is written all the same, so a killed process still leaves no schema
+      // or all of it; only a power cut in the seconds before the system writes the new file out
+      // could leave it torn, and the next launch would set it aside and start from defaults.
+      // The journal mode's own synchronous setting follows the switch.
+      sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
       rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) {
         check = fail(db, rc);
