@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/audio_params.h"
+#include "engine/audio/openal_loader.h"
 #include "engine/audio/openal_stream.h"
 #include "engine/core/log.h"
 
@@ -191,7 +192,10 @@ struct OpenALDevice::Impl {
   // Takes the buffers of whatever the source played off it.
   static void unload(Source& s) {
     if (s.al == 0) return;
-    if (s.stream) s.stream->detach(s.al);
+    if (s.stream) {
+      s.stream->detach(s.al);  // stops the source and takes every buffer off it
+      return;
+    }
     alSourceStop(s.al);
     alSourcei(s.al, AL_BUFFER, 0);
   }
@@ -303,6 +307,7 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open(std::string* why_not) {
     if (why_not) *why_not = why;
     return std::unique_ptr<OpenALDevice>();
   };
+  if (!load_openal(why_not)) return nullptr;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return fail("no output device could be opened");
   ALCcontext* context = alcCreateContext(device, context_attributes().data());
@@ -318,6 +323,7 @@ std::unique_ptr<OpenALDevice> OpenALDevice::open_loopback(int rate, std::string*
     if (why_not) *why_not = why;
     return std::unique_ptr<OpenALDevice>();
   };
+  if (!load_openal(why_not)) return nullptr;
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback");
   auto open_device = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   ALCdevice* device = open_device ? open_device(nullptr) : nullptr;
