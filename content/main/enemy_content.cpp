@@ -1,5 +1,6 @@
 #include "content/main/enemy_content.h"
 #include "content/main/scene_find.h"
+#include "content/main/track_layers.h"
 
 #include "content/main/track_layout.h"
 #include "content/main/track_look.h"
@@ -154,7 +155,7 @@ void portal_gate(Object& root) {
 
   Object& button = *root.scene().create("Portal 1", &root);
   button.set_local_position({-kPortalGap, floor_y + kPortalButtonHeight / 2, 0});
-  box(button, {0.8f, kPortalButtonHeight, 3.0f}, {}, true);
+  box(button, {0.8f, kPortalButtonHeight, 3.0f}, {}, true).set_layer(layers::kHazards);
   button.add<game::portal>();
   auto look = [&](const char* name, Color c, bool on) {
     Object& o = *root.scene().create(name, &button);
@@ -172,7 +173,8 @@ void portal_gate(Object& root) {
 
   Object& band = *root.scene().create("Electricity", &root);
   band.set_tag("Obstacle");
-  box(band, {0.5f, kPortalBandTop - kGroundTop, 3.0f}, {0, (kPortalBandTop + kGroundTop) / 2 - kRowY, 0}, true);
+  box(band, {0.5f, kPortalBandTop - kGroundTop, 3.0f}, {0, (kPortalBandTop + kGroundTop) / 2 - kRowY, 0}, true)
+      .set_layer(layers::kHazards);
   Object& target = *root.scene().create("Target", &band);
   target.set_local_position({0, kPortalBandTop - kRowY, 0});
   // Blue electricity: additive, so the curtain's crossing wires glow where they meet.

@@ -4,6 +4,7 @@
 
 #include "content/main/enemy_content.h"
 #include "content/main/player_content.h"
+#include "content/main/track_layers.h"
 #include "content/main/track_layout.h"
 #include "content/main/track_look.h"
 #include "content/main/ufo_content.h"
@@ -39,7 +40,7 @@ void ceiling_wall(Object& block, float height) {
   const float h = kWallTop - kRaisedTop;
   wall.set_local_position({kWallStart + kWallLength / 2, height / 2 + h / 2, 0});
   wall.set_local_scale({kWallLength, h, kBlockDepth * 0.6f});
-  box(wall, Vec3::one());
+  box(wall, Vec3::one()).set_layer(layers::kBlocks);
   wall.add<MeshRenderer>(share(meshes::box()), looks::wall());
 }
 
@@ -49,7 +50,7 @@ void floor_block(Object& root, float height, const Material& look, bool raised, 
   carried_body(root, false);
   const Vec3 size{kBlockLength, height, kBlockDepth};
   const Vec3 centre{kBlockLength / 2, 0, 0};
-  box(root, size, centre);
+  box(root, size, centre).set_layer(layers::kBlocks);
   // Blocks overlap a little; a raised block is drawn a hair deeper than a low one so the front
   // faces where they meet never share a plane.
   const Vec3 drawn{size.x, size.y, raised ? kBlockDepth + 0.04f : kBlockDepth};
@@ -60,7 +61,7 @@ void floor_block(Object& root, float height, const Material& look, bool raised, 
     const float local_bottom = kCeilingBottom - kRaisedCentreY;
     const Vec3 csize{span, kCeilingThickness, kBlockDepth};
     const Vec3 ccentre{kCeilingStart + span / 2, local_bottom + kCeilingThickness / 2, 0};
-    box(root, csize, ccentre);
+    box(root, csize, ccentre).set_layer(layers::kBlocks);
     m.append(looks::tiled_box(csize, ccentre));
   }
   root.add<MeshRenderer>(share(std::move(m)), look);
@@ -72,7 +73,7 @@ void floor_block(Object& root, float height, const Material& look, bool raised, 
     Object& face = *root.scene().create("Obstacle", &root);
     face.set_tag("Obstacle");
     const float face_h = height - kStepGrace;
-    box(face, {0.35f, face_h, kBlockDepth}, {0.075f, -height / 2 + face_h / 2, 0}, true);
+    box(face, {0.35f, face_h, kBlockDepth}, {0.075f, -height / 2 + face_h / 2, 0}, true).set_layer(layers::kHazards);
   }
 }
 
@@ -96,7 +97,7 @@ void pyramid(Object& root) {
 void ring(Object& root) {
   root.set_tag("Cubes");
   carried_body(root, false);
-  box(root, kRingHole, {}, true);
+  box(root, kRingHole, {}, true).set_layer(layers::kPickups);
   Mesh torus = looks::turned(meshes::ring(kRingRadius, 0.13f, 40, 10), looks::ring_facing());
   root.add<MeshRenderer>(share(std::move(torus)), looks::glow(looks::kCyan, 2.2f));
   root.add<game::ObstacleCube>();
@@ -106,8 +107,8 @@ void ring(Object& root) {
   rim.set_tag("Obstacle");
   const float bar = 0.3f;
   const float at = kRingRadius;
-  box(rim, {bar, bar, 1.6f}, {0, at, 0}, true);
-  box(rim, {bar, bar, 1.6f}, {0, -at, 0}, true);
+  box(rim, {bar, bar, 1.6f}, {0, at, 0}, true).set_layer(layers::kHazards);
+  box(rim, {bar, bar, 1.6f}, {0, -at, 0}, true).set_layer(layers::kHazards);
 }
 
 // "Lazer": a low laser fence on two posts; jump over it.
@@ -146,7 +147,7 @@ void token(Object& parent, Vec3 local) {
   Object& gold = *parent.scene().create("Token", &parent);
   gold.set_tag("Cubes");
   gold.set_local_position(local);
-  box(gold, {0.7f, 0.7f, 0.9f}, {}, true);
+  box(gold, {0.7f, 0.7f, 0.9f}, {}, true).set_layer(layers::kPickups);
   gold.add<MeshRenderer>(share(looks::turned(meshes::ring(0.3f, 0.08f, 24, 8), looks::ring_facing())),
                          looks::glow(looks::kGold, 2.2f));
   gold.add<game::ObstacleCube>();
@@ -164,7 +165,8 @@ void row_of_hurdles(Object& root) {
   Mesh glow_mesh;
   for (int i = 0; i < kRowHurdles; ++i) {
     const float x = kRowSpacing * static_cast<float>(i);
-    box(bars, {0.9f, kHurdleTop - kHurdleBottom, 0.9f}, {x, (kHurdleBottom + kHurdleTop) / 2 - kRowY, 0}, true);
+    box(bars, {0.9f, kHurdleTop - kHurdleBottom, 0.9f}, {x, (kHurdleBottom + kHurdleTop) / 2 - kRowY, 0}, true)
+        .set_layer(layers::kHazards);
     glow_mesh.append(meshes::box({1.0f, kHurdleTop - kHurdleBottom, 0.9f}),
                      {x, (kHurdleBottom + kHurdleTop) / 2 - kRowY, 0});
     token(root, {x, 1.5f - kRowY, 0});
@@ -184,7 +186,7 @@ void row_of_gates(Object& root) {
     Object& gate = *root.scene().create("Gate", &root);
     gate.set_tag("Cubes");
     gate.set_local_position({x, mid - kRowY, 0});
-    box(gate, {0.9f, kGateGap, 1.2f}, {}, true);
+    box(gate, {0.9f, kGateGap, 1.2f}, {}, true).set_layer(layers::kPickups);
     Mesh frame = meshes::box({0.25f, 0.12f, 1.2f});
     frame.append(meshes::box({0.25f, 0.12f, 1.2f}), {0, kGateGap / 2, 0});
     frame.append(meshes::box({0.25f, 0.12f, 1.2f}), {0, -kGateGap / 2, 0});
@@ -194,8 +196,8 @@ void row_of_gates(Object& root) {
     Object& bars = *root.scene().create("Obstacle", &gate);
     bars.set_tag("Obstacle");
     const float lo = kRaisedTop - mid, gap_lo = -kGateGap / 2, gap_hi = kGateGap / 2, hi = kGateTop - mid;
-    box(bars, {0.3f, gap_lo - lo, 0.9f}, {0, (lo + gap_lo) / 2, 0}, true);
-    box(bars, {0.3f, hi - gap_hi, 0.9f}, {0, (gap_hi + hi) / 2, 0}, true);
+    box(bars, {0.3f, gap_lo - lo, 0.9f}, {0, (lo + gap_lo) / 2, 0}, true).set_layer(layers::kHazards);
+    box(bars, {0.3f, hi - gap_hi, 0.9f}, {0, (gap_hi + hi) / 2, 0}, true).set_layer(layers::kHazards);
     Mesh placed;
     placed.append(meshes::box({0.35f, gap_lo - lo, 0.9f}), {0, (lo + gap_lo) / 2, 0});
     placed.append(meshes::box({0.35f, hi - gap_hi, 0.9f}), {0, (gap_hi + hi) / 2, 0});
@@ -265,7 +267,7 @@ void track_ends(Scene& scene) {
   // Only as tall as the rings fly, so the floor blocks pass it by.
   Object& back = *scene.create("BackRemover");
   back.set_position({kBackRemoverX, 0, kTrackZ});
-  box(back, {1, 4.5f, 8}, {0, 2.25f, 0}, true);
+  box(back, {1, 4.5f, 8}, {0, 2.25f, 0}, true).set_layer(layers::kRemover);
 
   // Above the sky and below the floor: out of bounds.
   Object& bounds = *scene.create("Floor / Celling");
@@ -278,6 +280,7 @@ void track_ends(Scene& scene) {
 }  // namespace
 
 void build_track(Scene& scene) {
+  if (auto* physics = scene.engine().system<PhysicsSystem>()) layers::set_track_layers(*physics);
   spawner_holder(scene);
   start_block(scene);
   track_ends(scene);

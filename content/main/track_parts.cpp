@@ -1,6 +1,7 @@
 #include "content/main/track_parts.h"
 
 #include "content/main/track_layout.h"
+#include "content/main/track_layers.h"
 #include "content/main/track_look.h"
 #include "engine/core/scene.h"
 #include "engine/render/mesh_builder.h"
@@ -43,14 +44,15 @@ void scoring_steps(Object& parent, float parent_y) {
     step.set_local_position({static_cast<float>(i) * kStepSpacing + kStepLength / 2,
                              kGroundTop + kStepHeight / 2 - parent_y, 0});
     step.set_local_scale({kStepLength, kStepHeight, 1.4f});
-    box(step, Vec3::one());
+    box(step, Vec3::one()).set_layer(layers::kBlocks);
     step.add<MeshRenderer>(share(looks::tiled_box({1, 1, 1}, {})), looks::step());
     step.add<game::ObstacleCube>();
     // The front hurts below the grace, as a raised block's does.
     Object& face = *scene.create("Obstacle", &step);
     face.set_tag("Obstacle");
     const float face_h = (kStepHeight - kStepGrace) / kStepHeight;
-    box(face, {0.3f / kStepLength, face_h, 1.0f}, {-0.5f + 0.15f / kStepLength, -0.5f + face_h / 2, 0}, true);
+    box(face, {0.3f / kStepLength, face_h, 1.0f}, {-0.5f + 0.15f / kStepLength, -0.5f + face_h / 2, 0}, true)
+        .set_layer(layers::kHazards);
   }
 }
 

@@ -72,6 +72,7 @@ void PhysicsSystem::build(Record3D& r) {
     cd.offset = to_body * (o.transform_point(c.center()) - pos);
     cd.rotation = (to_body * o.rotation() * cd.rotation).normalized();
     cd.is_trigger = c.is_trigger();
+    cd.layer = c.layer();
     cd.enabled = c.active_and_enabled();
     d.colliders.push_back(cd);
   }

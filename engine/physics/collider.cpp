@@ -6,7 +6,7 @@
 namespace bb {
 
 Collider::Collider(const Collider& other)
-    : Component(other), center_(other.center_), is_trigger_(other.is_trigger_) {}
+    : Component(other), center_(other.center_), is_trigger_(other.is_trigger_), layer_(other.layer_) {}
 
 void Collider::set_center(Vec3 center) {
   center_ = center;
@@ -16,6 +16,12 @@ void Collider::set_center(Vec3 center) {
 void Collider::set_is_trigger(bool trigger) {
   if (trigger == is_trigger_) return;
   is_trigger_ = trigger;
+  shape_changed();
+}
+
+void Collider::set_layer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
   shape_changed();
 }
 

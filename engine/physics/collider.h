@@ -28,6 +28,10 @@ class Collider : public Component {
   /// A trigger reports entries (on_trigger) and never pushes anything.
   bool is_trigger() const { return is_trigger_; }
   void set_is_trigger(bool trigger);
+  /// Collision layer, 0-31 (others are taken as 0 when the body is built): colliders on layers
+  /// that ignore each other (PhysicsSystem::set_layers_collide) never touch or trigger each other.
+  int layer() const { return layer_; }
+  void set_layer(int layer);
 
  protected:
   void on_attach() override;
@@ -44,6 +48,7 @@ class Collider : public Component {
 
   Vec3 center_{};
   bool is_trigger_ = false;
+  int layer_ = 0;
 
   // Runtime only, never copied.
   PhysicsSystem* system_ = nullptr;

@@ -55,6 +55,9 @@ class PhysicsSystem final : public System {
   /// World gravity in units/s^2; reaches every body that uses gravity at once.
   void set_gravity(Vec3 gravity);
   Vec3 gravity() const;
+  /// Whether 3D colliders on layers a and b (0-31) touch and trigger each other; all do at first.
+  void set_layers_collide(int a, int b, bool collide) { s3_.world.set_layers_collide(a, b, collide); }
+  bool layers_collide(int a, int b) const { return s3_.world.layers_collide(a, b); }
   void set_gravity2d(Vec2 gravity);
   Vec2 gravity2d() const;
 

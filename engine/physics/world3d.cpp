@@ -50,6 +50,7 @@ namespace {
 // points up to its breaking threshold (about 2 cm) apart, so "has a point" alone is too loose.
 constexpr btScalar kTouchDistance = 0.01f;
 constexpr float kMinSize = 0.001f;
+constexpr int kLayers = 32;  // collision layers, 0 to 31
 
 btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -342,6 +343,7 @@ void sanitize(const BodyDesc& in, BodyDesc& d) {
     c.rotation = safe_rotation(c.rotation);
     if (!finite(c.friction) || c.friction < 0) { c.friction = 0.5f; note("bad friction"); }
     if (!finite(c.restitution) || c.restitution < 0) { c.restitution = 0; note("bad restitution"); }
+    if (c.layer < 0 || c.layer >= kLayers) { c.layer = 0; note("collider layer outside 0-31 (layer 0 used)"); }
   }
   if (!problems.empty())
     debug_log("physics3d: body " + std::to_string(d.user_id) + ": " + problems);
@@ -375,6 +377,77 @@ class RoomySolver : public btSequentialImpulseConstraintSolver {
   }
 };
 
+// The layer of the collider a Bullet wrapper stands for (a compound's child, or a plain part's
+// one collider); -1 when it stands for none.
+int layer_of(const btCollisionObjectWrapper* w) {
+  const Part* p = part_of(w->getCollisionObject());
+  if (!p || p->colliders.empty()) return -1;
+  const int c = p->collider_for(w->m_index);
+  if (c < 0 || c >= static_cast<int>(p->body->colliders.size())) return -1;
+  return p->body->colliders[static_cast<std::size_t>(c)].desc.layer;
+}
+
+// Stands in for Bullet's algorithm on a pair of shapes whose layers ignore each other. It holds a
+// manifold from its making to its end, as every Bullet algorithm for two plain shapes does, and
+// never fills it: the dispatcher's list of manifolds keeps the order it would have had, and the
+// solver meets every other pair's contacts in that order (a list one pair shorter would reorder
+// them, which moves bodies by float noise). Only the contact search is saved.
+class IgnoredPair final : public btCollisionAlgorithm {
+ public:
+  IgnoredPair(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObject* a, const btCollisionObject* b)
+      : btCollisionAlgorithm(ci), manifold_(ci.m_manifold) {
+    if (!manifold_) {
+      manifold_ = m_dispatcher->getNewManifold(a, b);
+      owned_ = true;
+    }
+  }
+  ~IgnoredPair() override {
+    if (owned_) m_dispatcher->releaseManifold(manifold_);
+  }
+  IgnoredPair(const IgnoredPair&) = delete;
+  IgnoredPair& operator=(const IgnoredPair&) = delete;
+
+  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
+                        btManifoldResult*) override {}
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& out) override {
+    if (owned_) out.push_back(manifold_);
+  }
+
+ private:
+  btPersistentManifold* manifold_;
+  bool owned_ = false;
+};
+
+// Bullet's dispatcher, except that two plain shapes whose colliders' layers ignore each other get
+// an IgnoredPair. Compounds keep their algorithm, which asks again for each pair of children.
+class LayeredDispatcher final : public btCollisionDispatcher {
+ public:
+  LayeredDispatcher(btCollisionConfiguration* config, const std::uint32_t* collides)
+      : btCollisionDispatcher(config), collides_(collides) {}
+
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared, ebtDispatcherQueryType type) override {
+    if (type == BT_CONTACT_POINT_ALGORITHMS && !a->getCollisionShape()->isCompound() &&
+        !b->getCollisionShape()->isCompound()) {
+      const int la = layer_of(a), lb = layer_of(b);
+      if (la >= 0 && lb >= 0 && !((collides_[la] >> lb) & 1u)) {
+        btCollisionAlgorithmConstructionInfo ci(this, -1);
+        ci.m_manifold = shared;
+        void* room = allocateCollisionAlgorithm(static_cast<int>(sizeof(IgnoredPair)));
+        return new (room) IgnoredPair(ci, a->getCollisionObject(), b->getCollisionObject());
+      }
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+  }
+
+ private:
+  const std::uint32_t* collides_;  // bit b of collides_[a]: layers a and b touch
+};
+
 struct PhysicsWorld3D::Impl {
   // Bullet's pools of contact manifolds and collision algorithms. Its default of 4096 each is
   // about 4 MB written through at start (a fifth of a headless start); a game's worlds have had
@@ -388,7 +461,8 @@ struct PhysicsWorld3D::Impl {
   }
   // Declaration order is construction order; the world goes before the parts it uses.
   std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>(pool_sizes());
-  std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  std::uint32_t collides[kLayers];  // before the dispatcher, which reads it
+  std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<LayeredDispatcher>(config.get(), collides);
   std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<RoomySolver>();
   std::unique_ptr<btDiscreteDynamicsWorld> world =
@@ -415,6 +489,7 @@ struct PhysicsWorld3D::Impl {
   static constexpr std::size_t kBodiesRoom = 64;  // spare bodies beyond the most a run has alive
 
   explicit Impl(Vec3 g) : gravity(g) {
+    std::fill(std::begin(collides), std::end(collides), ~std::uint32_t{0});
     // Room up front for a busy track's contacts and a body of many colliders, so that a run's
     // first crowded moment does not grow them (a run allocates nothing once warmed up).
     for (auto* list : {&solids, &triggers, &enabled}) list->reserve(kCollidersRoom);
@@ -624,7 +699,8 @@ struct PhysicsWorld3D::Impl {
         b.pre_linear = b.rb->getLinearVelocity();
         b.pre_angular = b.rb->getAngularVelocity();
       }
-      sync_trigger_object(b);
+      // A static body's trigger object is placed where the body is placed, and only then.
+      if (b.motion != Motion::Static) sync_trigger_object(b);
     });
     world->stepSimulation(dt, 0, dt);
     bodies.for_each([&](Body3D& b) {
@@ -889,6 +965,32 @@ bool PhysicsWorld3D::set_body_enabled(BodyId id, bool on) {
 bool PhysicsWorld3D::body_enabled(BodyId id) const {
   const Body3D* b = impl_->bodies.get(id);
   return b && b->enabled;
+}
+
+bool PhysicsWorld3D::layers_collide(int a, int b) const {
+  if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return true;
+  return (impl_->collides[a] >> b) & 1u;
+}
+
+void PhysicsWorld3D::set_layers_collide(int a, int b, bool collide) {
+  if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) {
+    debug_log("physics3d: collision layers " + std::to_string(a) + " and " + std::to_string(b) +
+              ": outside 0-31; nothing changed");
+    return;
+  }
+  if (layers_collide(a, b) == collide) return;
+  const std::uint32_t bit_a = 1u << a, bit_b = 1u << b;
+  if (collide) {
+    impl_->collides[a] |= bit_b;
+    impl_->collides[b] |= bit_a;
+  } else {
+    impl_->collides[a] &= ~bit_b;
+    impl_->collides[b] &= ~bit_a;
+  }
+  // Every pair is made again under the new rule; pairs still touching are not reported again.
+  impl_->bodies.for_each([&](Body3D& body) {
+    for (int i = 0; i < body.part_count; ++i) impl_->refresh(body, body.parts[i]);
+  });
 }
 
 namespace {

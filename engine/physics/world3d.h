@@ -29,6 +29,7 @@ struct ColliderDesc {
   bool is_trigger = false;               ///< no contact response; reports trigger entries
   float friction = 0.5f;                 ///< combined with the other side's by product
   float restitution = 0.0f;              ///< combined with the other side's by product
+  int layer = 0;                         ///< collision layer, 0-31 (others are taken as 0)
 
   static ColliderDesc box(Vec3 half_extents, Vec3 offset = {});
   static ColliderDesc sphere(float radius, Vec3 offset = {});
@@ -139,6 +140,13 @@ class PhysicsWorld3D {
   /// A disabled body leaves the world (no motion, no contacts) and keeps its state for rejoining.
   bool set_body_enabled(BodyId id, bool on);
   bool body_enabled(BodyId id) const;
+
+  /// Whether colliders on layers a and b touch and trigger each other (all pairs do at first).
+  /// Colliders on layers that ignore each other never touch, push or report each other; rays
+  /// still hit them. A change applies from the next step to every pair. Layers outside 0-31 do
+  /// nothing.
+  void set_layers_collide(int a, int b, bool collide);
+  bool layers_collide(int a, int b) const;
 
   /// Nearest enabled collider hit by the ray from origin along direction, within max_distance
   /// metres. Trigger colliders are skipped unless hit_triggers is set.
