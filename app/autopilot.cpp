@@ -193,7 +193,7 @@ void Autopilot::before_frame() {
     int lo = -1;
     for (int d = 0; d <= kLatestJump; ++d) {
       float at[3] = {jump_time(view, d)};
-      if (search.clear_with(at, 1, extra, search.idle)) {
+      if (search.clear_with(at, extra)) {
         if (lo < 0) lo = d;
       } else if (lo >= 0) {
         return (lo + d - 1) / 2;
@@ -210,7 +210,7 @@ void Autopilot::before_frame() {
     const int d = static_cast<int>(std::lround((committed_jump_ - now) / view.frame));
     for (int extra = 0; extra <= kExtraJumps && plan < 0 && d >= 0 && d <= kLatestJump; ++extra) {
       float at[3] = {jump_time(view, d)};
-      if (search.clear_with(at, 1, extra, search.idle)) plan = d;
+      if (search.clear_with(at, extra)) plan = d;
     }
   }
   for (int extra = 0; extra <= kExtraJumps && plan < 0; ++extra) plan = window(extra);
@@ -472,7 +472,7 @@ int Autopilot::first_clear_jump(const View& v, int earliest) {
   for (int extra = 0; extra <= kExtraJumps; ++extra)
     for (int f = earliest; f <= kLatestJump; ++f) {
       float at[3] = {jump_time(v, f)};
-      if (search.clear_with(at, 1, extra, search.idle)) return f;
+      if (search.clear_with(at, extra)) return f;
       if (search.budget <= 0) return -1;
     }
   return -1;

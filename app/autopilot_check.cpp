@@ -119,14 +119,7 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
 Outcome resume(PlanTimeline& line, const Autopilot::View& v, const float* planned, int count, int from,
                bool whole_horizon, float immune_for, const Outcome& parent, const Record& parent_record,
                Record* out) {
-  // The first step that starts at or after the new jump: steps are about kStep apart, so a
-  // guess from the time lands on it or a step off, and the walks below settle it exactly.
-  const float jump = planned[from];
-  const int n = line.steps();
-  const float guess = jump / kStep;
-  int k = guess > 0 ? (guess < static_cast<float>(n) ? static_cast<int>(guess) : n) : 0;
-  while (k > 0 && line.start(k - 1) >= jump) --k;
-  while (k < n && line.start(k) < jump) ++k;
+  const int k = line.step_at(planned[from]);
   // Trouble that came before the new jump is the same, and so is a whole horizon without it
   // (nothing of this plan is checked, so its record holds nothing).
   if ((parent.at < kClear && k > parent.step) ||
@@ -147,24 +140,61 @@ void Search::begin(PlanTimeline& timeline, const Autopilot::View& v, int checks,
   line = &timeline;
   view = &v;
   budget = checks;
+  ++searches;
   idle = simulate(timeline, v, nullptr, 0, true, v.immune_for, 0, start_state(v), &records[0], until);
 }
 
-bool Search::clear_with(float* at, int count, int extra, const Outcome& parent) {
+bool Search::clear_with(float* at, int extra) {
   if (budget-- <= 0) return false;
-  const Outcome o = resume(*line, *view, at, count, count - 1, false, view->immune_for, parent, records[count - 1],
-                           count < kMaxJumps ? &records[count] : nullptr);
-  const float fail = o.at;
-  if (fail >= kClear) return true;
+  // A first jump's check goes the same way for every jump time in the same step: it is made once
+  // a search (into a record of its own, which plans with more jumps start from).
+  const int k = line->step_at(at[0]);
+  Outcome o;
+  const Record* record = &records[1];
+  if (k < kFirsts) {
+    First& first = firsts[k];
+    record = &first.record;
+    if (first.search != searches) {
+      first.outcome = resume(*line, *view, at, 1, 0, false, view->immune_for, idle, records[0], &first.record);
+      first.search = searches;
+    }
+    o = first.outcome;
+  } else {
+    o = resume(*line, *view, at, 1, 0, false, view->immune_for, idle, records[0], &records[1]);
+  }
+  return o.at >= kClear || clear_later(at, 1, extra, o, *record);
+}
+
+bool Search::clear_later(float* at, int count, int extra, const Outcome& fail, const Record& record) {
   if (extra <= 0 || count == kMaxJumps) return false;
   // One more jump somewhere between the last one and the trouble.
   const float last = at[count - 1];
-  for (float t = last + kNextJumpMin; t < fail && t < last + kNextJumpMax; t += kNextJumpStep) {
+  for (float t = last + kNextJumpMin; t < fail.at && t < last + kNextJumpMax; t += kNextJumpStep) {
     at[count] = t;
-    if (clear_with(at, count + 1, extra - 1, o)) return true;
+    if (clear_next(at, count + 1, extra - 1, fail, record)) return true;
     if (budget <= 0) return false;
   }
   return false;
+}
+
+bool Search::clear_next(float* at, int count, int extra, const Outcome& parent, const Record& parent_record) {
+  if (budget-- <= 0) return false;
+  const bool later = extra > 0 && count < kMaxJumps;
+  Record* out = count < kMaxJumps ? &records[count] : nullptr;
+  // A jump pressed with none left changes nothing: from its step on the plan goes as the one
+  // before it, to the same trouble (no landing gave jumps back in between, so neither check had
+  // ended there). Only a plan no other follows can skip its check, as it needs no record. (Not a
+  // first jump: doing nothing is checked over the whole horizon, a plan only until a while after
+  // it has landed.)
+  if (!later) {
+    const int k = line->step_at(at[count - 1]);
+    if (parent_record.holds(k) && parent_record.at[k].jumps == 0) {
+      if (out) out->from = out->to = 0;
+      return false;
+    }
+  }
+  const Outcome o = resume(*line, *view, at, count, count - 1, false, view->immune_for, parent, parent_record, out);
+  return o.at >= kClear || (later && clear_later(at, count, extra, o, *out));
 }
 
 }  // namespace bb::app::check

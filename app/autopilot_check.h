@@ -82,8 +82,9 @@ Outcome resume(PlanTimeline& line, const Autopilot::View& v, const float* planne
                Record* out);
 
 /// The search for a plan. Each check spends one of `budget`; records[c] holds the steps of the
-/// plan with c jumps checked last, which the plans with one jump more start from. Kept between
-/// frames (its records are large and need no clearing).
+/// plan with c jumps checked last (a first jump's: kept for each step it may be made in), which
+/// the plans with one jump more start from. Kept between frames (its records are large and need
+/// no clearing).
 struct Search {
   PlanTimeline* line = nullptr;
   const Autopilot::View* view = nullptr;
@@ -94,8 +95,27 @@ struct Search {
   /// Starts a search: checks the plan with no jump into records[0], over the whole horizon or
   /// as far as steps ending by `until`.
   void begin(PlanTimeline& timeline, const Autopilot::View& v, int checks, float until = kClear);
-  /// True when `at` (count jumps), followed by at most `extra` more jumps, keeps the way clear.
-  bool clear_with(float* at, int count, int extra, const Outcome& parent);
+  /// True when a first jump at `at[0]`, followed by at most `extra` more jumps, keeps the way
+  /// clear (`at` has room for kMaxJumps jump times).
+  bool clear_with(float* at, int extra);
+
+ private:
+  /// With `count` jumps the plan meets trouble (`fail`; its steps in `record`): true when at
+  /// most `extra` more keep the way clear.
+  bool clear_later(float* at, int count, int extra, const Outcome& fail, const Record& record);
+  /// True when the plan `at` (count jumps: the plan before it and one more), followed by at most
+  /// `extra` more jumps, keeps the way clear.
+  bool clear_next(float* at, int count, int extra, const Outcome& parent, const Record& parent_record);
+
+  // The checks of a first jump made in each of the first steps, as made in the search `search`.
+  struct First {
+    uint64_t search = 0;
+    Outcome outcome{kClear, 0};
+    Record record;
+  };
+  static constexpr int kFirsts = 48;  // first jumps come within 0.8 s at 60 frames a second
+  First firsts[kFirsts];
+  uint64_t searches = 0;
 };
 
 }  // namespace bb::app::check

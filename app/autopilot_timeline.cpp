@@ -94,6 +94,16 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
   floor_at_[0] = hazard_at_[0] = ring_at_[0] = 0;
 }
 
+int PlanTimeline::step_at(float t) const {
+  // Steps are about a step apart: a guess from the time lands on the step or next to it, and the
+  // walks settle it (a NaN guess starts from the first step).
+  const float guess = t / step_;
+  int k = guess > 0 ? (guess < static_cast<float>(steps_) ? static_cast<int>(guess) : steps_) : 0;
+  while (k > 0 && start_[k - 1] >= t) --k;
+  while (k < steps_ && start_[k] < t) ++k;
+  return k;
+}
+
 void PlanTimeline::find_ranges() {
   using Box = Autopilot::Box;
   const Autopilot::View& v = *view_;

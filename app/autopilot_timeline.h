@@ -59,6 +59,8 @@ class PlanTimeline {
   /// The step's start time (the simulation's t) and end time (when its positions hold).
   float start(int k) const { return start_[k]; }
   float at(int k) const { return at_[k]; }
+  /// The first step that starts at or after `t` (steps() when none).
+  int step_at(float t) const;
   /// Floors under or over the character's column at the end of step k, in the view's order
   /// (this and the next three: only for a step reached).
   Span<Floor> floors(int k) const { return span(floors_, floor_at_, k); }

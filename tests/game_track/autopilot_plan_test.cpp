@@ -3,6 +3,9 @@
 // stays away is taken for trouble.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
 #include "app/autopilot.h"
 #include "app/autopilot_check.h"
 #include "app/autopilot_timeline.h"
@@ -226,6 +229,64 @@ TEST(AutopilotPlan, APlanPastWhereItsParentStoppedIsCheckedFromTheStart) {
   EXPECT_GE(whole.at, check::kClear);
   EXPECT_EQ(resumed.at, whole.at);
   EXPECT_EQ(resumed.step, whole.step);
+}
+
+// The search skips checks whose answer it already has (a first jump made in a step checked
+// before, a jump pressed with none left): it must answer as checking every plan of its grid
+// from the start does, for first jumps in any order and any number of later jumps.
+TEST(AutopilotPlan, TheSearchAnswersAsCheckingEveryPlanFromTheStart) {
+  namespace check = app::check;
+  auto with = [](float py, float vy, int jumps, bool resets, std::initializer_list<Box> hazards) {
+    app::Autopilot::View v = standing_view();
+    v.py = py, v.vy = vy, v.jumps = jumps, v.behind = 0.007f;
+    v.floors[0].resets = resets;
+    for (const Box& h : hazards) v.hazards.push_back(h), v.hazard_ring.push_back(-1);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    app::Autopilot::View view;
+  } cases[] = {
+      {"standing, two low blocks", with(0.4f, 0, 2, true, {block(3, 3.5f, 0, 0.5f, -9), block(8, 8.4f, 0, 0.6f, -9)})},
+      {"rising with one jump left, under a high block", with(0.63f, 3.2f, 1, true, {block(11.34f, 12.12f, 1.52f, 3.09f, -9), block(12.55f, 13.27f, 0, 0.38f, -9)})},
+      {"falling with none left onto a floor that gives them back",
+       with(1.34f, 0, 0, true, {block(5.44f, 5.89f, 1.85f, 2.68f, -9), block(10.45f, 11.21f, 0, 0.47f, -9)})},
+      {"on a block that gives none back", with(0.4f, 0, 2, false, {block(2.5f, 3, 0, 0.4f, -9), block(7, 7.5f, 0, 0.9f, -9)})},
+  };
+  auto frame_jump = [](const app::Autopilot::View& v, int d) {  // as the autopilot times a first jump
+    return static_cast<float>(d + 1) * v.frame - (check::kStep - v.behind) + 1e-4f;
+  };
+  for (const Case& c : cases) {
+    const app::Autopilot::View& v = c.view;
+    app::PlanTimeline line;
+    line.build(v, check::kStep, check::kHorizon);
+    auto clear_from_start = [&](const float* at, int count) {
+      return check::simulate(line, v, at, count, false, v.immune_for, 0, check::start_state(v), nullptr).at >= check::kClear;
+    };
+    // Every plan of the grid: later jumps from 6 to 72 frames after the one before, 4 apart.
+    auto any_clear = [&](float* at, int count, int extra, auto& self) -> bool {
+      if (clear_from_start(at, count)) return true;
+      if (extra == 0) return false;
+      const float last = at[count - 1];
+      for (float t = last + check::kNextJumpMin; t < last + check::kNextJumpMax; t += check::kNextJumpStep) {
+        at[count] = t;
+        if (self(at, count + 1, extra - 1, self)) return true;
+      }
+      return false;
+    };
+    auto search = std::make_unique<check::Search>();
+    search->begin(line, v, 1 << 30);
+    int clear = 0, total = 0;
+    for (int extra = 0; extra <= 2; ++extra)
+      for (int d = 0; d <= 48; ++d) {
+        float at[3] = {frame_jump(v, d)}, want[3] = {at[0]};
+        const bool expected = any_clear(want, 1, extra, any_clear);
+        EXPECT_EQ(search->clear_with(at, extra), expected) << c.what << ": first jump " << d << ", " << extra << " more";
+        clear += expected, ++total;
+      }
+    EXPECT_GT(clear, 0) << c.what << ": some plan keeps the way clear";
+    EXPECT_LT(clear, total) << c.what << ": some plan meets trouble";
+  }
 }
 
 }  // namespace
