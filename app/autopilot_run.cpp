@@ -21,7 +21,7 @@ AutopilotResult play_autopilot_run(const Options& options, std::unique_ptr<Platf
   result.level = options.level;
   result.seed = options.seed;
 
-  ScratchFolder scratch;
+  ScratchFolder scratch(!options.data_dir);
   Options o = options;
   if (!o.data_dir && !scratch.path().empty()) o.data_dir = scratch.path();
   {

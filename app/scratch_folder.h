@@ -1,6 +1,6 @@
 #pragma once
 // A settings folder of its own for one autopilot run, removed afterwards (empty path when the
-// system gives no temporary folder).
+// system gives no temporary folder, or when the run has a folder of its own and needs none).
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +11,8 @@ namespace bb::app {
 
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  explicit ScratchFolder(bool needed = true) {
+    if (!needed) return;
     std::string pattern = (std::filesystem::temp_directory_path() / "blockbeat-autopilot-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) path_ = made;
   }

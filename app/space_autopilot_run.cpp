@@ -16,7 +16,7 @@ namespace bb::app {
 SpaceAutopilotResult play_space_autopilot(const Options& options, std::unique_ptr<Platform> platform) {
   SpaceAutopilotResult result;
   result.seed = options.seed;
-  ScratchFolder scratch;
+  ScratchFolder scratch(!options.data_dir);
   Options o = options;
   if (!o.data_dir && !scratch.path().empty()) o.data_dir = scratch.path();
   Driver driver(o, std::move(platform));
