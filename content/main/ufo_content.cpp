@@ -31,10 +31,12 @@ constexpr float kBeamLength = 3.4f;
 constexpr int kFrames = 7;
 constexpr float kSaucerMass = 1000, kSaucerDrag = 20;
 
+constexpr int kFrameW = 112, kFrameH = 32;
+
 // Frame i of the saucer's texture: a dark hull with a ring of seven lamps, lamp i lit bright and
 // its neighbours dimmer, so the light runs round as the frames change.
-TextureRef hull_frame(int lit) {
-  constexpr int w = 112, h = 32;
+Texture paint_hull_frame(int lit) {
+  constexpr int w = kFrameW, h = kFrameH;
   Texture t(w, h, {0.12f, 0.1f, 0.22f, 1});
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -51,7 +53,12 @@ TextureRef hull_frame(int lit) {
       px[2] = 255;
       px[3] = 255;
     }
-  return share(std::move(t));
+  return t;
+}
+
+// Painted the first time it is drawn: a headless run never spends the time.
+TextureRef hull_frame(int lit) {
+  return share(Texture::made_later(kFrameW, kFrameH, [lit] { return paint_hull_frame(lit); }));
 }
 
 Mesh squashed(Mesh m, Vec3 s, Vec3 at) {

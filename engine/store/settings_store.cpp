@@ -239,13 +239,16 @@ void SettingsStore::saving_failed(std::size_t count, const std::string& error) {
   failing_ = true;
 }
 
+void SettingsStore::take_batch() {
+  batch_.clear();  // keeps its room between flushes
+  for (const auto* e : dirty_) batch_.push_back({e->first, e->second.kind, e->second.bits});
+}
+
 bool SettingsStore::write_dirty() {
-  std::vector<store_detail::ValueToWrite>& batch = batch_;  // keeps its room between flushes
-  batch.clear();
-  for (const auto* e : dirty_) batch.push_back({e->first, e->second.kind, e->second.bits});
+  take_batch();
   std::string error;
-  if (!file_->write(batch, error)) {
-    saving_failed(batch.size(), error);
+  if (!file_->write(batch_, error)) {
+    saving_failed(batch_.size(), error);
     return false;
   }
   for (auto* e : dirty_) e->second.dirty = false;
@@ -331,8 +334,7 @@ void SettingsStore::start_flush() {
     flush();
     return;
   }
-  batch_.clear();
-  for (const auto* e : dirty_) batch_.push_back({e->first, e->second.kind, e->second.bits});
+  take_batch();
   // Clean from now on: a write made meanwhile makes its key dirty again for the next flush.
   for (auto* e : dirty_) e->second.dirty = false;
   in_flight_.swap(dirty_);

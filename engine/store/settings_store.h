@@ -141,6 +141,7 @@ class SettingsStore {
   Map::value_type* entry(std::string_view key) const;
   [[gnu::noinline]] Map::value_type* look_up(std::string_view key) const;
   void forget_missing();
+  void take_batch();
   bool write_dirty();
   void saving_failed(std::size_t count, const std::string& error);
   bool reattach();
@@ -152,12 +153,13 @@ class SettingsStore {
   mutable RecentLookups<Map::value_type*> recent_;
   // Entries in the order they first became dirty. Map nodes never move and are never erased.
   std::vector<Map::value_type*> dirty_;
-  std::vector<store_detail::ValueToWrite> batch_;  // write_dirty's list
+  std::vector<store_detail::ValueToWrite> batch_;  // the dirty values as they go to the file
   // The entries start_flush handed to the writer, marked clean meanwhile; the writer's thread
   // reads only batch_ and the file.
   std::vector<Map::value_type*> in_flight_;
-  std::unique_ptr<store_detail::SettingsWriter> writer_;
   std::unique_ptr<store_detail::SettingsFile> file_;
+  // Declared after the file it writes and batch_ it reads, so it is gone before either.
+  std::unique_ptr<store_detail::SettingsWriter> writer_;
   std::filesystem::path path_;
   Origin origin_ = Origin::MemoryOnly;
   bool keeps_file_ = false;  ///< has (or lost and retries to get back) a file; false for memory only
