@@ -448,6 +448,26 @@ class LayeredDispatcher final : public btCollisionDispatcher {
   const std::uint32_t* collides_;  // bit b of collides_[a]: layers a and b touch
 };
 
+// Bullet's world, except for the swept contacts made ahead of each step. Bullet works out every
+// dynamic body's next pose for them, and uses it only for a body with a swept-motion threshold;
+// while no body has one, the step does just what Bullet's own would leave done.
+class SweptOnDemandWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+};
+
 struct PhysicsWorld3D::Impl {
   // Bullet's pools of contact manifolds and collision algorithms. Its default of 4096 each is
   // about 4 MB written through at start (a fifth of a headless start); a game's worlds have had
@@ -466,7 +486,7 @@ struct PhysicsWorld3D::Impl {
   std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<RoomySolver>();
   std::unique_ptr<btDiscreteDynamicsWorld> world =
-      std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+      std::make_unique<SweptOnDemandWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   PairFilter filter;
   Vec3 gravity;
   std::uint64_t next_serial = 1;
