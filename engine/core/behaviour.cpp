@@ -21,4 +21,7 @@ void Behaviour::schedule(std::string name, float first_delay, float period, std:
 void Behaviour::cancel_schedule(std::string_view name) { scene().cancel_schedules(*this, name); }
 void Behaviour::cancel_all_schedules() { scene().cancel_schedules(*this, std::nullopt); }
 
+void Behaviour::sleep() { Scene::set_asleep(*this, true); }
+void Behaviour::wake() { Scene::set_asleep(*this, false); }
+
 }  // namespace bb

@@ -12,6 +12,8 @@
 //               (even when the behaviour is disabled)
 //   on_pointer_down           the primary pointer went down on this object
 //   on_disable  when disabled, or its object deactivated or destroyed
+// A behaviour whose step and frame handlers have nothing to do until something it watches changes
+// may sleep(): both passes skip it until wake(). Its other handlers are not affected.
 // A handler that meets a missing object through `require` stops there, quietly.
 
 #include <functional>
@@ -51,6 +53,11 @@ class Behaviour : public Component {
   bool created() const { return created_; }
   bool started() const { return started_; }
 
+  /// Ends sleep(): the step and frame passes run it again, from its next turn on (this very pass
+  /// when its turn has not come yet). Waking a behaviour that is awake changes nothing.
+  void wake();
+  bool asleep() const { return asleep_; }
+
  protected:
   // Services for handlers.
   Time& time() const;
@@ -70,6 +77,9 @@ class Behaviour : public Component {
   void schedule(std::string name, float first_delay, float period, std::function<void()> fn);
   void cancel_schedule(std::string_view name);
   void cancel_all_schedules();
+  /// The step and frame passes skip this behaviour until wake(); nothing else changes (its
+  /// enable, contact and pointer handlers, sequences and schedules go on). A copy starts awake.
+  void sleep();
 
  private:
   friend class Scene;
@@ -79,6 +89,7 @@ class Behaviour : public Component {
   bool ready_ = false;  // enabled, started and on an active object: runs in the step and frame passes
   bool no_step_ = false;   // its on_step is the empty one
   bool no_frame_ = false;  // its on_frame is the empty one
+  bool asleep_ = false;    // sleep() until wake(): the passes skip it
   size_t list_index_ = static_cast<size_t>(-1);  // place in the scene's behaviour list
 };
 

@@ -458,9 +458,15 @@ void Scene::notify_activity(Component& c) {
 }
 
 void Scene::update_ready(Behaviour& b) {
-  const bool ready = b.enabled_ && b.started_ && b.owner_->active_ && !b.owner_->destroyed_;
+  const bool ready = b.enabled_ && b.started_ && !b.asleep_ && b.owner_->active_ && !b.owner_->destroyed_;
   if (ready != b.ready_) ++ready_changes_;
   b.ready_ = ready;
+}
+
+void Scene::set_asleep(Behaviour& b, bool asleep) {
+  if (b.asleep_ == asleep) return;
+  b.asleep_ = asleep;
+  if (b.owner_) b.owner_->scene().update_ready(b);
 }
 
 void Scene::update_ready_all(Object& o) {

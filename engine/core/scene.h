@@ -133,6 +133,8 @@ class Scene {
   void cancel_schedules(Behaviour& b, std::optional<std::string_view> name);
   size_t running_sequences() const;
   size_t running_schedules() const;
+  /// Behaviour::sleep and wake: the passes of its object's scene leave it out or take it in.
+  static void set_asleep(Behaviour& b, bool asleep);
 
   // --- for Object and Component ---
   void on_renamed(Object& o, const std::string& old_name);

@@ -105,6 +105,14 @@ float to_float(SettingsStore::Kind kind, std::uint32_t bits) {
 
 }  // namespace
 
+struct SettingsStore::Watcher {
+  std::uint64_t id;
+  std::string key;
+  Map::value_type* entry;  // null until the key is first written
+  std::function<void()> fn;
+  bool gone = false;
+};
+
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
@@ -203,6 +211,8 @@ void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
   if (!e) {
     e = &*values_.emplace(std::string(key), Slot{kind, bits, false}).first;
     forget_missing();
+    for (auto& w : watchers_)
+      if (!w->entry && w->key == key) w->entry = e, e->second.watched = true;
   } else if (e->second.kind == kind && e->second.bits == bits) {
     return;  // games set the same value every frame; that must not cost a write
   } else {
@@ -214,6 +224,43 @@ void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
     e->second.dirty = true;
     dirty_.push_back(e);
   }
+  if (e->second.watched) tell_watchers(e);
+}
+
+SettingsStore::Watch SettingsStore::watch(std::string_view key, std::function<void()> fn) {
+  Map::value_type* e = entry(key);
+  if (e) e->second.watched = true;
+  const std::uint64_t id = next_watch_++;
+  watchers_.push_back(std::make_unique<Watcher>(Watcher{id, std::string(key), e, std::move(fn)}));
+  return Watch(this, id);
+}
+
+void SettingsStore::unwatch(std::uint64_t id) {
+  for (auto& w : watchers_)
+    if (w->id == id) w->gone = true, watchers_gone_ = true;
+  if (telling_ == 0) drop_gone_watchers();
+}
+
+void SettingsStore::drop_gone_watchers() {
+  if (!watchers_gone_) return;
+  watchers_gone_ = false;
+  std::erase_if(watchers_, [](const std::unique_ptr<Watcher>& w) { return w->gone; });
+  // A key none of the rest names is no longer watched.
+  for (auto& [key, slot] : values_) slot.watched = false;
+  for (auto& w : watchers_)
+    if (w->entry) w->entry->second.watched = true;
+}
+
+void SettingsStore::tell_watchers(const Map::value_type* e) {
+  ++telling_;
+  // Watches made meanwhile are told from the next change on; the list may grow, so by index.
+  const size_t n = watchers_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Watcher* w = watchers_[i].get();
+    if (w->entry == e && !w->gone && w->fn) w->fn();
+  }
+  --telling_;
+  if (telling_ == 0) drop_gone_watchers();
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {

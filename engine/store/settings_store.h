@@ -89,6 +89,13 @@ class SettingsStore {
   /// while this stands still.
   std::uint64_t changes() const { return changes_; }
 
+  class Watch;
+  /// Calls `fn` after every write that changes what `key` reads (its first write included), as
+  /// long as the returned Watch lives. `fn` runs inside that write, so it must not write to the
+  /// store; watches may be made and dropped in it. A reader that shows a key can rest between
+  /// its changes instead of looking every frame. A Watch must not outlive its store.
+  [[nodiscard]] Watch watch(std::string_view key, std::function<void()> fn);
+
   /// Every key, sorted by key bytes (unsigned byte order).
   std::vector<Entry> entries() const;
 
@@ -128,6 +135,7 @@ class SettingsStore {
     Kind kind = Kind::Int;
     std::uint32_t bits = 0;  ///< the int's two's complement bits or the float's IEEE-754 bits
     bool dirty = false;
+    bool watched = false;  ///< some watch names this key
   };
   struct KeyHash {
     using is_transparent = void;
@@ -146,6 +154,10 @@ class SettingsStore {
   void saving_failed(std::size_t count, const std::string& error);
   bool reattach();
   void mark_all_dirty();
+  struct Watcher;
+  void unwatch(std::uint64_t id);
+  void tell_watchers(const Map::value_type* e);
+  void drop_gone_watchers();
 
   Map values_;
   // The entries of the keys read last (the game reads its keys through the same constants every
@@ -168,6 +180,45 @@ class SettingsStore {
   bool failing_ = false;  ///< the last flush failed (its line is logged; the next ones stay quiet)
   bool file_lost_ = false;  ///< the open file was removed or replaced: the next one gets every value
   std::optional<double> last_due_flush_;
+  // The live watches, oldest first (a watch dropped while they are being told goes afterwards).
+  std::vector<std::unique_ptr<Watcher>> watchers_;
+  std::uint64_t next_watch_ = 1;
+  int telling_ = 0;  ///< nested tell_watchers calls under way
+  bool watchers_gone_ = false;
+};
+
+/// What SettingsStore::watch returns: the watch lasts as long as this (or until reset()). A copy
+/// watches nothing, as a component's copy starts without its runtime state.
+class SettingsStore::Watch {
+ public:
+  Watch() = default;
+  Watch(const Watch&) {}
+  Watch& operator=(const Watch& o) {
+    if (this != &o) reset();
+    return *this;
+  }
+  Watch(Watch&& o) noexcept : store_(o.store_), id_(o.id_) { o.store_ = nullptr; }
+  Watch& operator=(Watch&& o) noexcept {
+    if (this != &o) {
+      reset();
+      store_ = o.store_, id_ = o.id_;
+      o.store_ = nullptr;
+    }
+    return *this;
+  }
+  ~Watch() { reset(); }
+  /// Ends the watch; its function is not called again.
+  void reset() {
+    if (store_) store_->unwatch(id_);
+    store_ = nullptr;
+  }
+  explicit operator bool() const { return store_ != nullptr; }
+
+ private:
+  friend class SettingsStore;
+  Watch(SettingsStore* store, std::uint64_t id) : store_(store), id_(id) {}
+  SettingsStore* store_ = nullptr;
+  std::uint64_t id_ = 0;
 };
 
 }  // namespace bb

@@ -159,14 +159,16 @@ void Practice::Leave() {
 
 void Practice::show() {
   SettingsStore& s = settings(*this);
-  const bool on = s.get_int(keys::Practice) == 1;
-  // The menu's toggle.
-  if (Object* toggle = find("Practice Toggle"))
-    if (Object* label = toggle->child("Label"))
-      if (Text* t = label->get<Text>()) {
-        const std::string_view want = on ? "PRACTICE  ON" : "PRACTICE  OFF";
-        if (t->text() != want) t->set_text(std::string(want));
-      }
+  // The menu's toggle, until its label says what "Practice" holds.
+  if (!toggle_watch_) toggle_watch_ = s.watch(keys::Practice, [this] { toggle_stale_ = true; });
+  if (toggle_stale_)
+    if (Object* toggle = find("Practice Toggle"))
+      if (Object* label = toggle->child("Label"))
+        if (Text* t = label->get<Text>()) {
+          const std::string_view want = s.get_int(keys::Practice) == 1 ? "PRACTICE  ON" : "PRACTICE  OFF";
+          if (t->text() != want) t->set_text(std::string(want));
+          toggle_stale_ = false;
+        }
   // The in-run panel, in practice runs only.
   gamemanager* gm = manager(scene());
   Object* gui = find("GUI Settings");

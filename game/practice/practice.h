@@ -9,6 +9,7 @@
 // practice off, back to the menu.
 
 #include "engine/core/behaviour.h"
+#include "engine/store/settings_store.h"
 #include "game/practice/practice_run.h"
 
 namespace bb::game {
@@ -45,6 +46,9 @@ class Practice : public BehaviourOf<Practice> {
   void on_frame() override;
   void offer(Operations& ops) override;
 
+ protected:
+  void on_detach() override { toggle_watch_.reset(); }
+
  private:
   Sequence Flash();
   void drop();
@@ -57,6 +61,9 @@ class Practice : public BehaviourOf<Practice> {
   bool pending_ = false;
   double clock_ = 0;
   double last_drop_ = 0;
+  // The menu toggle's label is set again only after "Practice" changed.
+  SettingsStore::Watch toggle_watch_;
+  bool toggle_stale_ = true;
 };
 
 }  // namespace bb::game

@@ -15,20 +15,31 @@ std::string RecordLabel::text_for(int level, int attempts, int best_pct, int hig
   return std::to_string(best_pct < 0 ? 0 : best_pct > 100 ? 100 : best_pct) + "%  x" + std::to_string(attempts);
 }
 
+void RecordLabel::watch_keys(SettingsStore& s) {
+  watches_[0].reset(), watches_[1].reset();
+  auto wake_up = [this] { wake(); };
+  if (level == 0) {
+    watches_[0] = s.watch(keys::HighScore, wake_up);
+  } else if (level == 100) {
+    watches_[0] = s.watch(keys::HighScoreX, wake_up);
+  } else if (level >= 1 && level <= 16) {
+    attempts_key_ = keys::Attempts(level);
+    best_key_ = keys::BestPct(level);
+    watches_[0] = s.watch(attempts_key_, wake_up);
+    watches_[1] = s.watch(best_key_, wake_up);
+  }
+  keys_level_ = level;
+}
+
 void RecordLabel::on_frame() {
   SettingsStore& s = settings(*this);
-  if (shown_at_ == s.changes()) return;  // nothing it shows can have changed
+  if (keys_level_ != level) watch_keys(s);
   Shown now{level};
   if (level == 0) {
     now.high_score = s.get_int(keys::HighScore);
   } else if (level == 100) {
     now.high_score = s.get_int(keys::HighScoreX);
   } else if (level >= 1 && level <= 16) {
-    if (keys_level_ != level) {
-      attempts_key_ = keys::Attempts(level);
-      best_key_ = keys::BestPct(level);
-      keys_level_ = level;
-    }
     now.attempts = s.get_int(attempts_key_);
     now.best_pct = s.get_int(best_key_);
   }
@@ -38,7 +49,7 @@ void RecordLabel::on_frame() {
     if (label.text() != text) label.set_text(std::move(text));
     shown_ = now;  // not reached when the text is missing: the next frame tries again
   }
-  shown_at_ = s.changes();
+  sleep();  // until a key it shows changes
 }
 
 }  // namespace bb::game

@@ -2,12 +2,14 @@
 // RecordLabel: a small text on a mode or level button with what the player has reached there: on a
 // level button the best share and the attempts ("73%  x12", nothing before the first attempt), on
 // the endless and extreme buttons the best score ("BEST 1234", nothing before the first score).
+// Between changes of the keys it shows, it sleeps.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/store/settings_store.h"
 
 namespace bb::game {
 
@@ -25,15 +27,20 @@ class RecordLabel : public BehaviourOf<RecordLabel> {
   void on_enable() override { on_frame(); }
   void on_frame() override;
 
+ protected:
+  void on_detach() override { watches_[0].reset(), watches_[1].reset(); }
+
  private:
   struct Shown {
     int level = 0, attempts = 0, best_pct = 0, high_score = 0;
     bool operator==(const Shown&) const = default;
   };
-  std::optional<std::uint64_t> shown_at_;  // the store's change count when the text was last set
-  std::optional<Shown> shown_;             // the stored values the text was made from
-  int keys_level_ = -1;                    // the level the two keys below were made for
+  void watch_keys(SettingsStore& s);
+
+  std::optional<Shown> shown_;  // the stored values the text was made from
+  int keys_level_ = -1;         // the level the keys and watches below were made for
   std::string attempts_key_, best_key_;
+  SettingsStore::Watch watches_[2];  // of the keys this level's label shows; each wakes it
 };
 
 }  // namespace bb::game

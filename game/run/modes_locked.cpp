@@ -26,18 +26,14 @@ std::optional<int> ModesLocked::level_of(std::string_view name) {
 }
 
 void ModesLocked::on_frame() {
-  const SettingsStore& store = settings(*this);
-  const std::uint64_t changes = store.changes();
-  if (shown_at_ == changes) return;  // no value at all has changed
+  SettingsStore& store = settings(*this);
+  if (!watch_) watch_ = store.watch(keys::LvlUnlocked, [this] { wake(); });
   const int unlocked = store.get_int(keys::LvlUnlocked);
-  if (shown_at_ && shown_for_ == unlocked) {
-    shown_at_ = changes;  // another key changed
-    return;
+  if (shown_for_ != unlocked) {
+    show(unlocked);
+    shown_for_ = unlocked;  // not reached when a step stopped: the next frame tries again
   }
-  show(unlocked);
-  // Not reached when a step stopped: the next frame tries again.
-  shown_at_ = changes;
-  shown_for_ = unlocked;
+  sleep();
 }
 
 void ModesLocked::show(int unlocked) {

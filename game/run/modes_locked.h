@@ -2,14 +2,14 @@
 // ModesLocked: the padlock of a level or mode button. "Extreme Level" opens once a level above 16
 // is unlocked; any other button is named four characters and its level number ("Lvl 7") and
 // opens once that level is unlocked. A locked button shows its child "Locked" and is left as it
-// is; an open one hides the padlock and responds to taps. Once shown, the button is looked at
-// again only after "LvlUnlocked" has changed.
+// is; an open one hides the padlock and responds to taps. Once shown, it sleeps until
+// "LvlUnlocked" changes.
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "engine/core/behaviour.h"
+#include "engine/store/settings_store.h"
 
 namespace bb::game {
 
@@ -23,11 +23,14 @@ class ModesLocked : public BehaviourOf<ModesLocked> {
 
   void on_frame() override;
 
+ protected:
+  void on_detach() override { watch_.reset(); }
+
  private:
   void show(int unlocked);
 
-  std::optional<std::uint64_t> shown_at_;  // the store's change count when last shown in full
-  int shown_for_ = 0;                      // the "LvlUnlocked" it was shown for
+  std::optional<int> shown_for_;  // the "LvlUnlocked" it was last shown in full for
+  SettingsStore::Watch watch_;    // of "LvlUnlocked": wakes it
 };
 
 }  // namespace bb::game

@@ -286,6 +286,67 @@ TEST(Lifecycle, AFramePassSeesWhatEarlierHandlersOfThatPassShowedOrHid) {
   EXPECT_EQ(frames_logged(), (Log{"C:frame", "D:frame"}));
 }
 
+// Logs its steps and frames, and sleeps after each frame while `nap` holds.
+class Sleeper : public BehaviourOf<Sleeper> {
+ public:
+  explicit Sleeper(Log* log) : log_(log) {}
+  void on_enable() override { put("enable"); }
+  void on_step() override { put("step"); }
+  void on_frame() override {
+    put("frame");
+    if (nap) sleep();
+  }
+  bool nap = true;
+
+ private:
+  void put(const char* what) { log_->push_back(object().name() + ":" + what); }
+  Log* log_;
+};
+
+// Wakes `who` once from its frame handler, when armed.
+class Waker : public BehaviourOf<Waker> {
+ public:
+  void on_frame() override {
+    if (armed && who) who->wake();
+    armed = false;
+  }
+  Behaviour* who = nullptr;
+  bool armed = false;
+};
+
+TEST(Lifecycle, ASleepingBehaviourRunsNoStepOrFrameHandlerUntilWoken) {
+  Log log;
+  Sleeper* sleeper = nullptr;
+  Waker *early = nullptr, *late = nullptr;
+  auto e = make_engine([&](Scene& s) {
+    early = &s.create("Early")->add<Waker>();
+    sleeper = &s.create("S")->add<Sleeper>(&log);
+    late = &s.create("Late")->add<Waker>();
+    early->who = late->who = sleeper;
+  });
+  auto frame = [&] {  // one frame of one fixed step
+    log.clear();
+    e->step_frame(0.02);
+    return log;
+  };
+  EXPECT_EQ(frame(), (Log{"S:step", "S:frame"}));
+  EXPECT_TRUE(sleeper->asleep());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), Log{});
+  sleeper->set_enabled(false);
+  sleeper->set_enabled(true);
+  EXPECT_EQ(log, (Log{"S:enable"})) << "its other handlers go on";
+  EXPECT_EQ(frame(), Log{}) << "enabling it again does not wake it";
+  early->armed = true;
+  EXPECT_EQ(frame(), (Log{"S:frame"})) << "woken ahead of its turn, it runs in that pass";
+  late->armed = true;
+  EXPECT_EQ(frame(), Log{}) << "woken after its turn, it runs from the next pass";
+  EXPECT_EQ(frame(), (Log{"S:step", "S:frame"}));
+  // A copy of a sleeping behaviour starts awake.
+  Object* copy = e->scene().instantiate(sleeper->object());
+  copy->get<Sleeper>()->nap = false;
+  EXPECT_EQ(frame(), (Log{"S(Clone):step", "S(Clone):frame"}));
+}
+
 class Named : public BehaviourOf<Named> {
  public:
   void offer(Operations& ops) override {

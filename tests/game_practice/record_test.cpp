@@ -7,6 +7,7 @@
 #include "game/progress/progress_keys.h"
 #include "game/progress/record_label.h"
 #include "game/run/gamemanager.h"
+#include "game/run/modes_locked.h"
 #include "game/run/settings_keys.h"
 #include "tests/game_run/game_fixture.h"
 
@@ -110,6 +111,40 @@ TEST(RecordLabel, ModeButtonsShowTheirBestScores) {
           {std::string(keys::HighScoreX), SettingsStore::Kind::Int, 45, 0}});
   EXPECT_EQ(child_text(g, "Endless", "Record"), "BEST 321");
   EXPECT_EQ(child_text(g, "Extreme Level", "Record"), "BEST 45");
+}
+
+// The menu's labels and padlocks stay active off screen through a run, resting while nothing they
+// show changes; what a run changes is on them, and a change made while the menu shows reaches
+// them at the next frame.
+TEST(RecordLabel, MenuButtonsRestThroughARunAndShowWhatItChanged) {
+  Game g(opened_to(2));
+  g.frames(1);
+  ASSERT_TRUE(g.tap("Lvl 2"));
+  g.quiet_run();
+  g.seconds(3);
+  int resting = 0, awake = 0;
+  for (Object* o : g.engine().scene().objects())
+    if (o && o->active())
+      for (Behaviour* b : {static_cast<Behaviour*>(o->get<game::RecordLabel>()),
+                           static_cast<Behaviour*>(o->get<game::ModesLocked>())})
+        if (b) ++(b->asleep() ? resting : awake);
+  EXPECT_EQ(awake, 0);
+  EXPECT_EQ(resting, 18 + 17) << "a label on each level and mode button, a padlock on each but endless";
+  crash(g);
+  const std::string shown = std::to_string(g.get(keys::BestPct(2))) + "%  x1";
+  EXPECT_EQ(child_text(g, "Lvl 2", "Record"), shown) << "the run's end reaches the hidden label";
+  g.call("Main Camera", "Home");
+  g.frames(2);
+  ASSERT_FALSE(run_on(g));
+  EXPECT_EQ(child_text(g, "Lvl 2", "Record"), shown);
+  Object* lvl3 = g.find("Lvl 3");
+  ASSERT_TRUE(lvl3);
+  EXPECT_TRUE(lvl3->child("Locked")->active_self());
+  g.set(keys::LvlUnlocked, 3);
+  g.set(keys::Attempts(3), 4);
+  g.frames(1);
+  EXPECT_FALSE(lvl3->child("Locked")->active_self());
+  EXPECT_EQ(child_text(g, "Lvl 3", "Record"), "0%  x4");
 }
 
 TEST(InstantRetry, RKeyRetriesTheSameLevelAtOnceMidRunAndAfterIt) {
