@@ -51,7 +51,7 @@ constexpr int kSwitchSettle = 20;       // frames between switches
 // drop is made only where some plan keeps the way clear after it.
 constexpr float kDropAttackSoonest = 0.2f, kDropAttackLatest = 1.0f;
 constexpr float kDropKillTimer = 1.1f;   // each landing's own timer (the first to run out ends the attack)
-constexpr size_t kMaxKillEnds = 16;
+constexpr size_t kKillTimersKept = 16;  // drop attack timers kept running at once (the view takes the first few)
 constexpr float kDropAttackClear = 0.6f;  // from the ground: nothing else in the way this soon
 constexpr int kDropLatestSteps = 25;  // a rescuing drop is looked for this many physics steps ahead
 constexpr float kHopDropTakes = 0.1f;
@@ -113,10 +113,11 @@ Autopilot::Autopilot(Driver& driver)
     v->reserve(256);
   view_.hazard_ring.reserve(256);
   foreseen_rings_of_.reserve(256);
+  path_.reserve(PlanTimeline::kMaxSteps);
   tagged_.reserve(1024);
   ring_objects_.reserve(64);
   parts_.reserve(4096);
-  kill_ends_.reserve(kMaxKillEnds);
+  kill_ends_.reserve(kKillTimersKept);
   for (auto* v : {&scratch_.floors, &scratch_.hazards, &scratch_.rings}) v->reserve(256);
   scratch_.hazard_ring.reserve(256);
 }
@@ -369,10 +370,7 @@ bool Autopilot::drop_attack(View& v) {
   } else {
     // In the air, moving fast enough to drop: the drop sends the character straight down.
     if (v.vy >= -kDropSpeedMin) return false;  // on the way down only: a rising jump was made for a reason
-    // Made by this frame's handlers: it shows from the first physics step after them, the
-    // second of the look-ahead's steps when a step runs before them this frame, else the first.
-    const float behind = driver_.engine().time().step_progress * kStep;
-    d.drop_at = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
+    d.drop_at = first_drop_step(v);
   }
   if (!clear_plan(d, on_ground ? kHopDropFrames : 0)) return false;
   if (trace_)
@@ -388,10 +386,13 @@ bool Autopilot::drop_attack(View& v) {
 
 float Autopilot::hop_drop_kill_ends(const View& v) {
   // The hop's drop lands soon after it is made: its own timer, unless another runs out first.
-  float end = kHopDropTakes + static_cast<float>(kDropKillFor);
-  for (int i = 0; i < v.kill_end_count; ++i)
-    if (v.kill_ends[i] + kDropKillMargin > 0) end = std::min(end, v.kill_ends[i] - kDropKillMargin);
-  return end;
+  return first_kill_end(v, 0, kHopDropTakes + static_cast<float>(kDropKillFor));
+}
+
+float Autopilot::first_drop_step(const View& v) {
+  // Made by this frame's handlers: it shows from the first physics step after them, the second of
+  // the look-ahead's steps when a step runs before them this frame, else the first.
+  return v.behind + v.frame >= kStep - 1e-6f ? kStep : 0;
 }
 
 bool Autopilot::drop_rescue(const View& v) {
@@ -413,8 +414,7 @@ bool Autopilot::drop_rescue(const View& v) {
     return true;
   }
   // In the air: a drop now, or once the character falls fast enough, or a little later.
-  const float behind = driver_.engine().time().step_progress * kStep;
-  const float first_step = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
+  const float first_step = first_drop_step(v);
   for (int j = 0; j < kDropLatestSteps; ++j) {
     const float at = first_step + kStep * static_cast<float>(j);
     if (v.vy - v.gravity * at >= -kDropSpeedMin) continue;
@@ -445,7 +445,7 @@ void Autopilot::press_drop() {
 void Autopilot::add_kill_end(double end) {
   const double now = driver_.engine().time().game_time;
   std::erase_if(kill_ends_, [now](double e) { return e + kDropKillMargin <= now; });
-  if (kill_ends_.size() >= kMaxKillEnds) kill_ends_.erase(kill_ends_.begin());  // never more than a few run at once
+  if (kill_ends_.size() >= kKillTimersKept) kill_ends_.erase(kill_ends_.begin());  // never more than a few run at once
   kill_ends_.insert(std::upper_bound(kill_ends_.begin(), kill_ends_.end(), end), end);
 }
 
@@ -463,19 +463,18 @@ int Autopilot::first_clear_jump(const View& v, int earliest) {
   if (budget <= 0) return -1;
   search.begin(*timeline_, v, budget);
   if (search.idle.at >= kClear) return kNoJump;
-  struct Spend {  // what the search spent comes off the frame's budget for drops
-    int& left;
-    const Search& search;
-    int from;
-    ~Spend() { left -= from - std::max(search.budget, 0); }
-  } spend{drop_budget_, search, budget};
-  for (int extra = 0; extra <= kExtraJumps; ++extra)
-    for (int f = earliest; f <= kLatestJump; ++f) {
-      float at[3] = {jump_time(v, f)};
-      if (search.clear_with(at, extra)) return f;
-      if (search.budget <= 0) return -1;
-    }
-  return -1;
+  auto first = [&] {
+    for (int extra = 0; extra <= kExtraJumps; ++extra)
+      for (int f = earliest; f <= kLatestJump; ++f) {
+        float at[3] = {jump_time(v, f)};
+        if (search.clear_with(at, extra)) return f;
+        if (search.budget <= 0) return -1;
+      }
+    return -1;
+  };
+  const int jump = first();
+  drop_budget_ -= budget - std::max(search.budget, 0);  // what the search spent comes off the frame's budget for drops
+  return jump;
 }
 
 bool Autopilot::drop_plan(const View& v) {
@@ -483,8 +482,7 @@ bool Autopilot::drop_plan(const View& v) {
   bool robots = false;
   for (const Box& h : v.hazards) robots = robots || (h.robot && h.x1 > v.px - v.half);
   if (!robots) return false;
-  const float behind = driver_.engine().time().step_progress * kStep;
-  const float first_step = behind + v.frame >= kStep - 1e-6f ? kStep : 0;
+  const float first_step = first_drop_step(v);
   const bool falling_now = !standing(v) && v.vy < -kDropSpeedMin;
   View& d = scratch_;
   d = v;
@@ -775,17 +773,17 @@ void Autopilot::foresee(const View& v, double now) {
   foreseen_at_ = now;
   foreseen_trouble_ = now + std::min(search.idle.at, kForeseeUntil);
   foreseen_px_ = v.px;
-  path_steps_ = search.records[0].to;
-  for (int k = 0; k < path_steps_; ++k) path_y_[k] = search.records[0].at[k].y, path_vy_[k] = search.records[0].at[k].vy;
-  const float last = kHorizon + kStep;
+  path_.clear();
+  for (int k = 0; k < search.records[0].to; ++k) path_.push_back({search.records[0].at[k].y, search.records[0].at[k].vy});
+  // What may come to the character over the horizon: the floors and hazards the timeline follows.
+  const PlanTimeline& line = *timeline_;
   foreseen_floors_.clear();
-  for (const Box& f : v.floors)
-    if (PlanTimeline::may_come(f, v.px, v.half, last)) foreseen_floors_.push_back(f);
+  for (const PlanTimeline::Near& n : line.near_floors()) foreseen_floors_.push_back(v.floors[n.index]);
   foreseen_hazards_.clear();
   foreseen_rings_of_.clear();
-  for (size_t i = 0; i < v.hazards.size(); ++i)
-    if (PlanTimeline::may_come(v.hazards[i], v.px, v.half, last))
-      foreseen_hazards_.push_back(v.hazards[i]), foreseen_rings_of_.push_back(v.hazard_ring[i]);
+  for (const PlanTimeline::Near& n : line.near_hazards())
+    foreseen_hazards_.push_back(v.hazards[n.index]), foreseen_rings_of_.push_back(v.hazard_ring[n.index]);
+  const float last = kHorizon + kStep;
   foreseen_rings_.clear();
   for (const Box& r : v.rings)
     if (PlanTimeline::may_come(r, v.px, v.half, last)) foreseen_rings_.push_back(r);
@@ -799,8 +797,9 @@ bool Autopilot::as_foreseen(const View& v, double now, bool far) const {
   if (e < 0 || e > kForeseeFor || (far && foreseen_trouble_ - now <= kDecideWithin + kForeseeMargin)) return false;
   // The character on the path, as of the same number of steps.
   const int m = static_cast<int>(std::lround(e / kStep));
-  if (m >= path_steps_ || std::fabs(v.py - path_y_[m]) > kForeseeSlackY || std::fabs(v.vy - path_vy_[m]) > kForeseeSlackVy)
-    return false;
+  if (m >= static_cast<int>(path_.size())) return false;
+  const PathStep& on = path_[static_cast<size_t>(m)];
+  if (std::fabs(v.py - on.y) > kForeseeSlackY || std::fabs(v.vy - on.vy) > kForeseeSlackVy) return false;
   // Whatever may come by the decision's time was there, and is where it would be now going as the
   // check saw it go.
   const float dt = static_cast<float>(m) * kStep, last = kDecideWithin + kForeseeMargin + kStep;

@@ -143,6 +143,8 @@ class Autopilot {
   /// drop at some moment of the horizon). True when it acted or waits for a planned jump or drop.
   bool drop_plan(const View& view);
   void press_drop();
+  /// When (seconds from now) a drop pressed this frame is made.
+  static float first_drop_step(const View& v);
   /// Until when (seconds from now) robots shatter after a hop and a drop made now.
   static float hop_drop_kill_ends(const View& v);
   /// True when some plan of at most three jumps, the first `earliest` frames from now or later
@@ -208,8 +210,10 @@ class Autopilot {
   double foreseen_at_ = -1;
   double foreseen_trouble_ = 0;
   float foreseen_px_ = 0;
-  int path_steps_ = 0;
-  float path_y_[96] = {}, path_vy_[96] = {};
+  struct PathStep {
+    float y, vy;
+  };
+  std::vector<PathStep> path_;  // room for every step of the horizon
   std::vector<Box> foreseen_floors_, foreseen_hazards_, foreseen_rings_;
   std::vector<int> foreseen_rings_of_;  // per hazard kept: the ring whose hole makes it harmless, or -1
 };

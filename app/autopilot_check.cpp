@@ -1,6 +1,7 @@
 #include "app/autopilot_check.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace bb::app::check {
 
@@ -12,9 +13,14 @@ SimState start_state(const Autopilot::View& v) {
   if (v.vy < 0) s.jumped_at = -1;
   s.dropped = v.dropping;
   s.grounded = v.grounded;
-  if (v.dropping)
-    for (int i = 0; i < v.kill_end_count; ++i) s.kill_end = std::min(s.kill_end, v.kill_ends[i] - kDropKillMargin);
+  if (v.dropping) s.kill_end = first_kill_end(v, -std::numeric_limits<float>::infinity(), s.kill_end);
   return s;
+}
+
+float first_kill_end(const Autopilot::View& v, float t, float end) {
+  for (int i = 0; i < v.kill_end_count; ++i)
+    if (v.kill_ends[i] + kDropKillMargin > t) end = std::min(end, v.kill_ends[i] - kDropKillMargin);
+  return end;
 }
 
 namespace {
@@ -56,8 +62,7 @@ Outcome simulate(PlanTimeline& line, const Autopilot::View& v, const float* plan
       s.vy = -v.jump_speed, s.dropped = true;
       if (s.grounded) s.drop_landed = t;
       // A timer that may run out after the drop ends its attack (either way of the margin).
-      for (int i = 0; i < v.kill_end_count; ++i)
-        if (v.kill_ends[i] + kDropKillMargin > t) s.kill_end = std::min(s.kill_end, v.kill_ends[i] - kDropKillMargin);
+      s.kill_end = first_kill_end(v, t, s.kill_end);
     }
     s.vy -= v.gravity * kStep;
     s.y += s.vy * kStep;

@@ -66,6 +66,10 @@ struct Record {
 
 SimState start_state(const Autopilot::View& v);
 
+/// The earliest of `end` and the view's drop attack timers that run out after `t` (each taken
+/// kDropKillMargin early).
+float first_kill_end(const Autopilot::View& v, float t, float end);
+
 /// Runs the plan (`count` jump times in seconds, in order) from step k in state s, and writes the
 /// state at the start of each step into `record` (may be null). Unless `whole_horizon`, the check
 /// ends a moment after the plan's jumps are made and the character stands again. Robots shatter

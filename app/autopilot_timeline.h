@@ -71,18 +71,22 @@ class PlanTimeline {
   /// Rings wholly behind the character at the end of step k, one bit each.
   uint32_t behind(int k) const { return behind_[k]; }
 
- private:
-  template <class T>
-  static Span<T> span(const std::vector<T>& v, const uint32_t* at, int k) {
-    return {v.data() + at[k], v.data() + at[k + 1]};
-  }
-  // A piece that may come to the column: its place in the view, and the steps [lo, hi) outside
-  // which it is surely not in the column (worked out on the first step found).
+  // A piece that may come to the column over the horizon: its place in the view, and the steps
+  // [lo, hi) outside which it is surely not in the column (worked out on the first step found).
   struct Near {
     uint32_t index;
     int lo, hi;
     int robot = -1;  // a robot's slot for the check (the first 32 near robots), else -1
   };
+  /// The view's floors and hazards that may come to the column, in the view's order.
+  const std::vector<Near>& near_floors() const { return near_floors_; }
+  const std::vector<Near>& near_hazards() const { return near_hazards_; }
+
+ private:
+  template <class T>
+  static Span<T> span(const std::vector<T>& v, const uint32_t* at, int k) {
+    return {v.data() + at[k], v.data() + at[k + 1]};
+  }
   void add_step();
   void find_ranges();
   int steps_ = 0;
