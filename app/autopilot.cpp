@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "app/autopilot_check.h"
@@ -81,23 +82,37 @@ Pose pose_of(const Object& o) {
           scale(up.s, o.local_scale())};
 }
 
-// The world box of a box collider, flattened to the xy plane, moving with `body`.
-Autopilot::Box world_box(Object& o, const BoxCollider& c, const Rigidbody* body) {
-  const Pose pose = pose_of(o);
+// The world box of a box collider on an object at `pose`, flattened to the xy plane, moving at vx.
+Autopilot::Box world_box(const Pose& pose, const BoxCollider& c, float vx) {
   Vec3 centre = pose.p + pose.r * scale(pose.s, c.center());
   Vec3 h = scale(c.size(), pose.s) * 0.5f;
   Quat r = pose.r;
   Vec3 ax = r * Vec3{h.x, 0, 0}, ay = r * Vec3{0, h.y, 0}, az = r * Vec3{0, 0, h.z};
   float ex = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
   float ey = std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y);
-  float vx = body ? body->velocity().x : 0;
   return {centre.x - ex, centre.x + ex, centre.y - ey, centre.y + ey, vx};
 }
 
+// Where an object is, found once for all its boxes: its pose, and the speed of the body carrying it.
+class Placed {
+ public:
+  Placed(const Object& o, const Rigidbody* body) : o_(o), body_(body) {}
+  Autopilot::Box box(const BoxCollider& c) {
+    if (!found_) pose_ = pose_of(o_), vx_ = body_ ? body_->velocity().x : 0, found_ = true;
+    return world_box(pose_, c, vx_);
+  }
 
-bool named(const Object& o, const char* name) { return o.name() == name; }
+ private:
+  const Object& o_;
+  const Rigidbody* body_;
+  bool found_ = false;
+  Pose pose_;
+  float vx_ = 0;
+};
 
-bool is_ring(const Object& o) { return o.name() == "Circle3D(Clone)" || o.name() == "Circle3D"; }
+bool named(const Object& o, std::string_view name) { return o.name() == name; }
+
+bool is_ring(const Object& o) { return named(o, "Circle3D(Clone)") || named(o, "Circle3D"); }
 
 }  // namespace
 
@@ -114,7 +129,7 @@ Autopilot::Autopilot(Driver& driver)
   view_.hazard_ring.reserve(256);
   foreseen_rings_of_.reserve(256);
   path_.reserve(PlanTimeline::kMaxSteps);
-  tagged_.reserve(1024);
+  for (auto& v : tagged_) v.reserve(1024);
   ring_objects_.reserve(64);
   parts_.reserve(4096);
   kill_ends_.reserve(kKillTimersKept);
@@ -524,10 +539,10 @@ void Autopilot::press_jump() {
   ++jumps_pressed_;
 }
 
-const std::vector<Object*>& Autopilot::tagged(const Scene& scene, const char* tag) {
-  tagged_.clear();
-  scene.for_each_with_tag(tag, [this](Object& o) { tagged_.push_back(&o); });
-  return tagged_;
+const std::vector<Object*>& Autopilot::tagged(const Scene& scene, const char* tag, std::vector<Object*>& into) {
+  into.clear();
+  scene.for_each_with_tag(tag, [&into](Object& o) { into.push_back(&o); });
+  return into;
 }
 
 Autopilot::Parts& Autopilot::parts_of(Object& o) {
@@ -576,21 +591,25 @@ bool Autopilot::look(View& view) {
   // What each piece is made of is looked up once per piece.
   auto each_box = [&](Object& o, auto&& fn) {
     Parts& part = parts_of(o);
+    Placed at(o, part.body);
     if (part.more) {
       for (const auto& comp : o.components())
-        if (comp->is<BoxCollider>() && comp->enabled()) fn(*static_cast<BoxCollider*>(comp.get()), part.body);
+        if (comp->is<BoxCollider>() && comp->enabled()) fn(*static_cast<BoxCollider*>(comp.get()), at);
       return;
     }
     for (int i = 0; i < part.count; ++i)
-      if (part.boxes[i]->enabled()) fn(*part.boxes[i], part.body);
+      if (part.boxes[i]->enabled()) fn(*part.boxes[i], at);
   };
 
+  // Each tag's objects, walked once.
+  const std::vector<Object*>& cubes = tagged(scene, "Cubes", tagged_[0]);
+  const std::vector<Object*>& obstacles = tagged(scene, "Obstacle", tagged_[1]);
   walls_.clear();
   for (const char* tag : {"Floor", "Cubes"})
-    for (Object* o : tagged(scene, tag))
-      each_box(*o, [&](BoxCollider& c, Rigidbody* rb) {
+    for (Object* o : tag[0] == 'F' ? tagged(scene, tag, tagged_[2]) : cubes)
+      each_box(*o, [&](BoxCollider& c, Placed& at) {
         if (c.is_trigger()) return;
-        Box b = world_box(*o, c, rb);
+        Box b = at.box(c);
         b.resets = tag[0] == 'F';
         if (ahead(b)) view.floors.push_back(b);
       });
@@ -598,11 +617,12 @@ bool Autopilot::look(View& view) {
   // Rings first, so their rims can point at them.
   std::vector<Object*>& ring_objects = ring_objects_;
   ring_objects.clear();
-  scene.for_each_with_tag("Cubes", [&](Object& o) {
-    if (!is_ring(o)) return;
-    each_box(o, [&](BoxCollider& c, Rigidbody* rb) {
+  for (Object* ring : cubes) {
+    Object& o = *ring;
+    if (!is_ring(o)) continue;
+    each_box(o, [&](BoxCollider& c, Placed& at) {
       if (!c.is_trigger()) return;
-      Box b = world_box(o, c, rb);
+      Box b = at.box(c);
       Parts& part = parts_of(o);
       if (b.x0 < view.px + view.half && b.x1 > view.px - view.half && b.y0 < view.py + view.half &&
           b.y1 > view.py - view.half)
@@ -612,16 +632,16 @@ bool Autopilot::look(View& view) {
       view.rings.push_back(b);
       ring_objects.push_back(&o);
     });
-  });
+  }
 
   auto add_hazard = [&](Object& o, bool triggers) {
     int ring = -1;
     for (size_t i = 0; i < ring_objects.size(); ++i)
       if (o.parent() == ring_objects[i]) ring = static_cast<int>(i);
     if (o.parent() && is_ring(*o.parent()) && ring < 0) return;  // the rim of a ring already flown through
-    each_box(o, [&](BoxCollider& c, Rigidbody* rb) {
+    each_box(o, [&](BoxCollider& c, Placed& at) {
       if (c.is_trigger() != triggers) return;
-      Box b = world_box(o, c, rb);
+      Box b = at.box(c);
       if (!ahead(b)) return;
       view.hazards.push_back({b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY,
                               b.y1 + kHazardMarginY, b.vx});
@@ -638,17 +658,17 @@ bool Autopilot::look(View& view) {
     }
     int target = -1;
     if (button && view.rings.size() < 16) {
-      each_box(*button, [&](BoxCollider& c, Rigidbody* rb) {
+      each_box(*button, [&](BoxCollider& c, Placed& at) {
         if (!c.is_trigger() || target >= 0) return;
-        Box b = world_box(*button, c, rb);
+        Box b = at.box(c);
         if (!ahead(b)) return;
         target = static_cast<int>(view.rings.size());
         view.rings.push_back({b.x0, b.x1, b.y0 + kRingInset, b.y1 - kRingInset, b.vx});
       });
     }
-    each_box(band, [&](BoxCollider& c, Rigidbody* rb) {
+    each_box(band, [&](BoxCollider& c, Placed& at) {
       if (!c.is_trigger()) return;
-      Box b = world_box(band, c, rb);
+      Box b = at.box(c);
       if (!ahead(b)) return;
       view.hazards.push_back({b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY,
                               b.y1 + kHazardMarginY, b.vx});
@@ -656,22 +676,22 @@ bool Autopilot::look(View& view) {
     });
   };
   // A button the character is touching now is pressed.
-  for (Object* o : tagged(scene, "Obstacle")) {
+  for (Object* o : obstacles) {
     if (!named(*o, "Electricity") || !o->parent()) continue;
     Object* button = o->parent()->child("Portal 1");
     if (!button) continue;
-    each_box(*button, [&](BoxCollider& c, Rigidbody* rb) {
-      Box b = world_box(*button, c, rb);
+    each_box(*button, [&](BoxCollider& c, Placed& at) {
+      Box b = at.box(c);
       if (b.x0 < view.px + view.half && b.x1 > view.px - view.half && b.y0 < view.py + view.half &&
           b.y1 > view.py - view.half)
         parts_of(*button).ring_passed = true;
     });
   }
 
-  for (Object* o : tagged(scene, "Cubes2")) {
+  for (Object* o : tagged(scene, "Cubes2", tagged_[2])) {
     if (named(*o, "Wall")) {
       // Passed upside down: the gravity switch sees to it.
-      each_box(*o, [&](BoxCollider& c, Rigidbody* rb) { walls_.push_back(world_box(*o, c, rb)); });
+      each_box(*o, [&](BoxCollider& c, Placed& at) { walls_.push_back(at.box(c)); });
       continue;
     }
     const size_t first = view.hazards.size();
@@ -690,14 +710,14 @@ bool Autopilot::look(View& view) {
       h.robot = true;
     }
   }
-  for (Object* o : tagged(scene, "Drone")) {
+  for (Object* o : tagged(scene, "Drone", tagged_[2])) {
     Rigidbody* rb = body_of(*o);
     if (!rb) continue;
     const Vec3 nose = o->rotation() * Vec3{-1, 0, 0};
     const Vec3 v = rb->velocity();
-    each_box(*o, [&](BoxCollider& c, Rigidbody* carrier) {
+    each_box(*o, [&](BoxCollider& c, Placed& at) {
       if (c.is_trigger()) return;
-      Box b = world_box(*o, c, carrier);
+      Box b = at.box(c);
       if (!ahead(b)) return;
       b = {b.x0 - kHazardMarginX, b.x1 + kHazardMarginX, b.y0 - kHazardMarginY, b.y1 + kHazardMarginY, v.x};
       if (nose.y > 0.7f) {
@@ -719,8 +739,8 @@ bool Autopilot::look(View& view) {
       view.hazard_ring.push_back(-1);
     });
   }
-  for (Object* o : tagged(scene, "Obstacle")) {
-    if (o->name() == "Floor / Celling") continue;
+  for (Object* o : obstacles) {
+    if (named(*o, "Floor / Celling")) continue;
     if (named(*o, "Electricity")) {
       add_band(*o);
       continue;

@@ -193,9 +193,9 @@ class Autopilot {
     bool ring_passed = false;  // a ring whose hole the character has touched
   };
   Parts& parts_of(Object& o);
-  /// Scene::find_all_by_tag into a kept vector (valid until the next call).
-  const std::vector<Object*>& tagged(const Scene& scene, const char* tag);
-  std::vector<Object*> tagged_;
+  /// Scene::find_all_by_tag into `into`, a kept vector (of tagged_).
+  static const std::vector<Object*>& tagged(const Scene& scene, const char* tag, std::vector<Object*>& into);
+  std::vector<Object*> tagged_[3];
   std::vector<Parts> parts_;
   View view_;
   View scratch_;  // the view with a drop or a hop in it, for the drop's checks

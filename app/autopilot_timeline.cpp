@@ -85,12 +85,17 @@ void PlanTimeline::build(const Autopilot::View& v, float step, float horizon) {
       const int slot = v.hazards[i].robot && robots < 32 ? robots++ : -1;
       near_hazards_.push_back({static_cast<uint32_t>(i), 0, 0, slot});
     }
-  // The same clock as the check's own loop, so every step's time is the very same float.
-  for (float t = 0; t < horizon && steps_ < kMaxSteps; t += step) {
-    start_[steps_] = t;
-    at_[steps_] = t + step;
-    ++steps_;
+  // The same clock as the check's own loop, so every step's time is the very same float (kept
+  // from the last build with the same step and horizon).
+  if (clock_steps_ == 0 || step != clock_step_ || horizon != clock_horizon_) {
+    for (float t = 0; t < horizon && steps_ < kMaxSteps; t += step) {
+      start_[steps_] = t;
+      at_[steps_] = t + step;
+      ++steps_;
+    }
+    clock_step_ = step, clock_horizon_ = horizon, clock_steps_ = steps_;
   }
+  steps_ = clock_steps_;
   floor_at_[0] = hazard_at_[0] = ring_at_[0] = 0;
 }
 

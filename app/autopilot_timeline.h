@@ -94,6 +94,8 @@ class PlanTimeline {
   const Autopilot::View* view_ = nullptr;
   float step_ = 0;
   size_t rings_seen_ = 0;  // rings followed (the first few of the view's)
+  float clock_step_ = 0, clock_horizon_ = 0;  // what the step times below were worked out for
+  int clock_steps_ = 0;
   float start_[kMaxSteps] = {};
   float at_[kMaxSteps] = {};
   uint32_t behind_[kMaxSteps] = {};
