@@ -44,8 +44,8 @@ void ParticleSystem::spawn(int count, Random& rng) {
     for (int i = 0; i < count; ++i) {
       rng.next_u32();
       rng.next_u32();
-      state_.unseen.push_back({0.0f, start_lifetime});
     }
+    add_unseen(0.0f, start_lifetime, count);
     return;
   }
   float size = std::isfinite(start_size) ? std::fabs(start_size) : 0.0f;
@@ -64,28 +64,57 @@ void ParticleSystem::spawn(int count, Random& rng) {
   }
 }
 
+void ParticleSystem::add_unseen(float age, float lifetime, int count) {
+  auto& unseen = state_.unseen;
+  if (!unseen.empty()) {
+    Unseen& last = unseen.back();
+    if (last.age == age && last.lifetime == lifetime) {
+      last.count += count;
+      state_.unseen_count += count;
+      return;
+    }
+    // Rounding keeps the order of ages, so an older entry of the same lifetime dies no later.
+    if (last.lifetime != lifetime || !(last.age >= age)) state_.unseen_in_order = false;
+  }
+  unseen.push_back({age, lifetime, count});
+  state_.unseen_count += count;
+}
+
 void ParticleSystem::simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   Vec3 g{0, -kGravity * (std::isfinite(gravity_modifier) ? gravity_modifier : 0.0f), 0};
   auto& live = state_.live;
   auto& unseen = state_.unseen;
   if (seen()) {
+    // One walk ages and moves each particle and closes the gaps of those that died, in order.
+    size_t kept = 0;
     for (Live& p : live) {
       p.velocity += g * dt;
       p.position += p.velocity * dt;
       p.age += dt;
+      if (!(p.age >= p.lifetime)) live[kept++] = p;
     }
-    live.erase(std::remove_if(live.begin(), live.end(), [](const Live& p) { return p.age >= p.lifetime; }),
-               live.end());
+    live.resize(kept);
   } else {
     // Frames stopped: those alive go on ageing unseen (a frame built later shows only newer ones).
-    for (const Live& p : live) unseen.push_back({p.age, p.lifetime});
+    for (const Live& p : live) add_unseen(p.age, p.lifetime, 1);
     live.clear();
   }
   if (!unseen.empty()) {
     for (Unseen& p : unseen) p.age += dt;
-    unseen.erase(std::remove_if(unseen.begin(), unseen.end(), [](const Unseen& p) { return p.age >= p.lifetime; }),
-                 unseen.end());
+    size_t kept = 0;
+    if (state_.unseen_in_order) {
+      size_t dead = 0;
+      while (dead < unseen.size() && unseen[dead].age >= unseen[dead].lifetime) state_.unseen_count -= unseen[dead++].count;
+      if (dead > 0) unseen.erase(unseen.begin(), unseen.begin() + static_cast<std::ptrdiff_t>(dead));
+    } else {
+      for (Unseen& p : unseen) {
+        if (!(p.age >= p.lifetime)) unseen[kept++] = p;
+        else state_.unseen_count -= p.count;
+      }
+      unseen.resize(kept);
+    }
+    if (unseen.empty()) state_.unseen_in_order = true;
   }
   if (emission_ && finite_positive(rate_over_time)) {
     state_.carry += rate_over_time * dt;

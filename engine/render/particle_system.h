@@ -50,9 +50,9 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
   void set_emission(bool on) { emission_ = on; }
   bool emission_enabled() const { return emission_; }
   void set_start_color(Color c) { start_color = c; }
-  int live_count() const { return static_cast<int>(state_.live.size() + state_.unseen.size()); }
+  int live_count() const { return static_cast<int>(state_.live.size() + state_.unseen_count); }
   /// Removes every live particle.
-  void clear() { state_.live.clear(), state_.unseen.clear(); }
+  void clear() { state_.live.clear(), state_.unseen.clear(), state_.unseen_count = 0, state_.unseen_in_order = true; }
 
   /// Called by the render system once per render phase.
   void simulate(float dt);
@@ -78,9 +78,11 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     float age, lifetime, size;
     Color color;
   };
-  // A particle nobody sees (no frames are built): only what ages it.
+  // Particles nobody sees (no frames are built), born together: only what ages them, and how
+  // many they are (they age alike, so they die on the same frame).
   struct Unseen {
     float age, lifetime;
+    int count;
   };
   bool seen() const;
   /// Runtime state: a copy of the component starts with none of it.
@@ -89,11 +91,16 @@ class ParticleSystem final : public RenderComponentOf<ParticleSystem> {
     State(const State&) {}
     State& operator=(const State&) { return *this; }
     std::vector<Live> live;      // seen: moved and drawn
-    std::vector<Unseen> unseen;  // born, or alive, while no frames were built
+    std::vector<Unseen> unseen;  // born, or alive, while no frames were built, oldest first
+    int unseen_count = 0;        // particles in `unseen`
+    // Each entry of `unseen` dies no later than the next (one lifetime, ages falling along the
+    // list): the dead are then the first entries.
+    bool unseen_in_order = true;
     float carry = 0;  // fractional particles owed by rate_over_time
     float share_carry = 0;  // fractional particles owed at a reduced particle share
   };
   void spawn(int count, Random& rng);
+  void add_unseen(float age, float lifetime, int count);
   // The copy constructor's work, the particle lists' room given.
   ParticleSystem(const ParticleSystem& o, std::vector<Live>&& room, std::vector<Unseen>&& unseen_room);
   static std::vector<Live> room_for(const ParticleSystem& o);

@@ -195,9 +195,10 @@ TEST(ParticleSystemEmission, UnseenParticlesLiveAndDrawAsSeenOnes) {
   auto run = [](int seen_until) {
     Sparks p = sparks(3, 45);
     std::vector<int> counts;
-    for (int i = 0; i < 200; ++i) {  // past a lifetime, with bursts and the rate
+    for (int i = 0; i < 200; ++i) {  // past a lifetime, with bursts, the rate and a shorter lifetime
       render(*p.engine).set_build_frames(i < seen_until);
       if (i % 50 == 0) p.ps->emit(7);
+      if (i == 120) p.ps->start_lifetime *= 0.25f;  // the newest now die before older ones
       frames(*p.engine, 1);
       counts.push_back(p.ps->live_count());
     }
