@@ -160,6 +160,7 @@ void Driver::log_drawn(bool wait) {
     undrawn_->draw_ms = r->seconds * 1e3;
     undrawn_->render_cpu_ms = r->cpu_seconds * 1e3;
     undrawn_->draws = r->draw_calls;
+    undrawn_->uploads = r->uploads;
     // The frame's own work: the main thread's until the hand-over, then its draw (not the wait for
     // the previous frame's, which overlapped this frame's start).
     undrawn_->frame_ms = (r->shown_at - undrawn_->start) * 1e3 - undrawn_->wait_ms;

@@ -23,6 +23,7 @@ struct FrameTimes {
   double wait_ms = 0;        ///< of render_ms, waiting for the previous frame's draw
   double draw_ms = 0;        ///< drawing and showing it, on the thread that draws (wall clock)
   double render_cpu_ms = 0;  ///< CPU time of the thread that draws, meanwhile
+  int uploads = 0;           ///< meshes, textures and texts made for the GPU while drawing it
   double start = 0;          ///< steady-clock seconds the frame began (not written)
 };
 

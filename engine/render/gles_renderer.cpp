@@ -16,8 +16,10 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_util.h"
+#include "engine/render/mipmaps.h"
 #include "engine/render/png_io.h"
 #include "engine/render/shelf_packer.h"
+#include "engine/render/warm_up_frame.h"
 
 namespace bb {
 
@@ -79,6 +81,10 @@ struct TextImage {
   bool in_atlas = false;
   unsigned generation = 0;
   int x = 0, y = 0;  // in the atlas, top row first
+  /// Its coverage while it is in the atlas, so a new generation places it again without drawing
+  /// the text again (that took up to 13 ms in the frame the atlas started over).
+  std::vector<uint8_t> coverage;
+  int last_drawn = 0;  // the renderer's frame number
 };
 
 /// One corner of an interface quad: everything the overlay program needs, so a run of quads on
@@ -277,7 +283,7 @@ struct GlesRenderer::Impl {
   // colour with coverage in alpha, so texts keep only the coverage (one byte a texel, read as
   // white with that alpha) and take their colour from the quad.
   GLuint atlas = 0;
-  std::vector<uint8_t> coverage_scratch;  // a text's coverage on its way to the GPU
+  std::vector<uint8_t> mip_scratch[2];    // mipmap levels on their way to the GPU
   ShelfPacker atlas_packer{kTextAtlasSide, 1};
   bool atlas_full = false;  // a text did not fit: the atlas starts afresh before the next overlay
   std::vector<GLuint> evicted_texts;  // own textures of texts gone from the cache, deleted after the batch
@@ -300,6 +306,7 @@ struct GlesRenderer::Impl {
   bool output_cleared = false;  // this frame's picture has been cleared (bind_output)
   bool has_frame = false;
   int frame_number = 0;
+  bool warmed[2] = {false, false};  // by quality: warm_up has drawn in it
 
   RenderStats current, last;
 
@@ -549,6 +556,7 @@ struct GlesRenderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     g.index_count = static_cast<GLsizei>(m.indices.size());
+    ++current.uploads;
     return &meshes.emplace(ref->id(), g).first->second;
   }
 
@@ -577,10 +585,30 @@ struct GlesRenderer::Impl {
       GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-      if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+      if (t.mipmaps) make_mipmaps(t);
+      ++current.uploads;
     }
     textures.emplace(t.id(), g);
     return g.id;
+  }
+
+  /// The bound texture's mipmap levels below its first: made here for sides that are powers of two
+  /// (the same texels as the driver's, without its draws), else by the driver.
+  void make_mipmaps(const Texture& t) {
+    if (!power_of_two(t.width) || !power_of_two(t.height)) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      return;
+    }
+    const uint8_t* above = t.pixels.data();
+    int w = t.width, h = t.height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+      std::vector<uint8_t>& out = mip_scratch[level & 1];
+      next_mip_level(above, w, h, out);
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+      above = out.data();
+    }
   }
 
   /// Makes the bound texture a coverage texture (w x h bytes, or left undefined), sampled as
@@ -602,6 +630,9 @@ struct GlesRenderer::Impl {
   /// Starts the text atlas afresh (texts placed before are placed again when next drawn); its
   /// white texels go first.
   void clear_atlas() {
+    // Texts not drawn for a while are drawn again if they come back, rather than kept.
+    for (auto& [key, img] : text_lru)
+      if (img.in_atlas && frame_number - img.last_drawn > kSweepEveryFrames) std::vector<uint8_t>().swap(img.coverage);
     atlas_packer.clear();
     atlas_full = false;
     const std::optional<ShelfPacker::Spot> white = atlas_packer.place(2, 2);
@@ -620,9 +651,12 @@ struct GlesRenderer::Impl {
     if (it != text_index.end()) {
       text_lru.splice(text_lru.begin(), text_lru, it->second);
       TextImage& img = it->second->second;
-      // A place in an older generation of the atlas is gone: the text is made again.
+      img.last_drawn = frame_number;
+      // A place in an older generation of the atlas is gone: the text is placed again, from its
+      // coverage when that was kept.
       if (!img.in_atlas || img.generation == atlas_packer.generation()) return img.id ? &img : nullptr;
-      make_text_image(img, t, size, wrap);
+      if (img.coverage.empty()) make_text_image(img, t, size, wrap);
+      else store_text_image(img);
       return img.id ? &img : nullptr;
     }
     text_lru.emplace_front(key_scratch, TextImage{});
@@ -636,28 +670,40 @@ struct GlesRenderer::Impl {
       text_lru.pop_back();
     }
     TextImage& img = text_lru.front().second;
+    img.last_drawn = frame_number;
     make_text_image(img, t, size, wrap);
     return img.id ? &img : nullptr;
   }
 
   /// Renders a text into the atlas, or into a texture of its own when it does not fit there.
   void make_text_image(TextImage& img, const OverlayText& t, int size, int wrap) {
+    std::vector<uint8_t> coverage = std::move(img.coverage);
+    const int last_drawn = img.last_drawn;
     img = {};
+    img.last_drawn = last_drawn;
+    ++current.uploads;
     // Alpha is applied when drawing, so fades reuse one image.
     Color opaque{t.color.r, t.color.g, t.color.b, 1};
     std::optional<Texture> pixels = text.render(t.text, size, opaque, t.align, t.bold, wrap);
     if (!pixels) return;
     img.width = pixels->width;
     img.height = pixels->height;
-    coverage_scratch.resize(pixels->pixels.size() / 4);
-    for (size_t i = 0; i < coverage_scratch.size(); ++i) coverage_scratch[i] = pixels->pixels[i * 4 + 3];
+    coverage.resize(pixels->pixels.size() / 4);
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = pixels->pixels[i * 4 + 3];
+    img.coverage = std::move(coverage);
+    store_text_image(img);
+  }
+
+  /// Puts a text's coverage in the atlas, or in a texture of its own when it does not fit there
+  /// (which keeps it: its coverage is let go).
+  void store_text_image(TextImage& img) {
     std::optional<ShelfPacker::Spot> spot;
     if (!atlas_full) spot = atlas_packer.place(img.width, img.height);
     if (spot) {
       glBindTexture(GL_TEXTURE_2D, atlas);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, img.width, img.height, GL_RED, GL_UNSIGNED_BYTE,
-                      coverage_scratch.data());
+                      img.coverage.data());
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       img.id = atlas;
       img.in_atlas = true;
@@ -669,7 +715,9 @@ struct GlesRenderer::Impl {
     if (atlas_packer.fits_empty(img.width, img.height)) atlas_full = true;
     glGenTextures(1, &img.id);
     glBindTexture(GL_TEXTURE_2D, img.id);
-    coverage_texture(img.width, img.height, coverage_scratch.data());
+    coverage_texture(img.width, img.height, img.coverage.data());
+    img.in_atlas = false;
+    std::vector<uint8_t>().swap(img.coverage);
   }
 
   void sweep() {
@@ -1258,6 +1306,19 @@ struct GlesRenderer::Impl {
     if (with_bloom) bloom_and_composite(vp);
   }
 
+  /// Before the first frame of a quality: one of each kind of surface it draws, unseen (a software
+  /// rasteriser makes its code for a program and blend when they first draw, 5-7 ms a program).
+  void warm_up() {
+    warmed[quality == Quality::High] = true;
+    for (bool fog : {false, true}) {
+      const Frame f = warm_up_frame(width, height, fog);
+      draw_world(f);
+      draw_overlay(f.overlay);
+    }
+    current = {};
+    output_cleared = false;  // the frame clears what this drew
+  }
+
   // ---- overlay -----------------------------------------------------------------------------------
 
   /// The part of a texture a quad shows: all of its own texture, the atlas's white texels for a
@@ -1446,6 +1507,7 @@ void GlesRenderer::begin_frame(int width, int height) {
   glViewport(0, 0, s.width, s.height);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+  if (!s.warmed[s.quality == Quality::High]) s.warm_up();
 }
 
 void GlesRenderer::draw(const Frame& frame) {

@@ -331,6 +331,7 @@ void RenderSystem::draw_and_show(Built& b, long number) {
   b.report.cpu_seconds = thread_cpu_seconds() - cpu_start;
   b.report.shown_at = std::chrono::duration<double>(end.time_since_epoch()).count();
   b.report.draw_calls = renderer_->stats().draw_calls;
+  b.report.uploads = renderer_->stats().uploads;
 }
 
 void RenderSystem::draw_built_frame(Built& b) {

@@ -88,6 +88,7 @@ class RenderSystem final : public System {
     double cpu_seconds = 0;  ///< CPU time of the thread that drew it, meanwhile
     double shown_at = 0;     ///< steady-clock seconds when it was shown
     int draw_calls = 0;      ///< GL draw calls it took
+    int uploads = 0;         ///< meshes, textures and texts it made for the GPU (RenderStats::uploads)
   };
   /// Called on the drawing thread after each frame is drawn, to show it (the window's swap).
   void set_present(std::function<void()> present) { present_ = std::move(present); }

@@ -28,6 +28,9 @@ struct RenderStats {
   int draw_calls = 0;
   /// Items skipped because their data was bad (invalid mesh, mismatched arrays...).
   int skipped = 0;
+  /// What had to be made for the GPU: meshes and textures drawn for the first time, texts drawn
+  /// into images (the frames that do this take longer).
+  int uploads = 0;
 };
 
 class Renderer {

@@ -37,6 +37,6 @@ status=$?
 [ $status -eq 0 ] || fail "closing the window gave status $status: $(cat "$dir/closed.txt")"
 lines=$(($(wc -l <"$dir/frames.log") - 1))
 [ "$lines" -gt 10 ] || fail "only $lines frames logged before the window closed"
-awk -v n="$lines" 'NR > 1 && (NF != 12 || $1 != NR - 1) {bad = 1} END {exit bad || NR - 1 != n}' "$dir/frames.log" ||
+awk -v n="$lines" 'NR > 1 && (NF != 13 || $1 != NR - 1) {bad = 1} END {exit bad || NR - 1 != n}' "$dir/frames.log" ||
   fail "the frame log lost or broke a line: $(tail -n 3 "$dir/frames.log")"
 echo "desktop ok"

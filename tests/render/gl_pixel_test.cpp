@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
 #include "engine/render/gles_renderer.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mipmaps.h"
 #include "engine/render/png_io.h"
 #include "engine/render/sdl_window.h"
 #include "tests/render/fixture.h"
@@ -215,7 +217,9 @@ TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOverAndAnEmptyFrameI
   auto gles = GlesRenderer::create(ro, &error);
   ASSERT_TRUE(gles) << error;
   // Big new texts of many widths every frame, most of them off screen, fill the text image several
-  // times over (so the interface's texts land elsewhere each time).
+  // times over (so the interface's texts land elsewhere each time). Only the new text of each frame
+  // is drawn into an image: the interface's two are placed again as they were made the first time.
+  int uploads = 0;
   for (int i = 0; i < 120; ++i) {
     std::vector<OverlayItem> items = interface_items();
     OverlayText filler;
@@ -228,7 +232,9 @@ TEST(GlOverlay, SameInterfaceAfterTheTextImageFillsAndStartsOverAndAnEmptyFrameI
     gles->begin_frame(kW, kH);
     gles->draw(f);
     gles->end_frame();
+    uploads += gles->stats().uploads;
   }
+  EXPECT_EQ(uploads, 120 + 2);
   std::optional<Texture> got = overlay_picture(*gles, interface_items());
   ASSERT_TRUE(got);
   int differ = 0;
@@ -391,6 +397,91 @@ TEST(GlInstancing, CopiesOfOneMeshDrawTheSamePixelsAsSeparateMeshes) {
   }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(lit, kW * kH / 4);  // the copies are there to compare
+}
+
+// Mipmap levels are made on the CPU for sides that are powers of two: they must be the levels the
+// driver makes (this one's, the software rasteriser's, exactly; another's within a step), down to
+// one texel, for square, wide, tall and single-column images.
+TEST(GlMipmaps, LevelsMadeHereAreTheDriversOwn) {
+  std::string error;
+  auto window = test_window(error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  GlesRendererOptions ro;
+  ro.asset_dir = BB_ASSET_DIR;
+  auto gles = GlesRenderer::create(ro, &error);
+  if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+  const bool exact = gles->gl_renderer_name().find("llvmpipe") != std::string::npos;
+  std::mt19937 random(7);
+  const struct {
+    int w, h;
+  } sizes[] = {{32, 32}, {16, 4}, {2, 64}, {1, 8}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    std::vector<uint8_t> level(static_cast<size_t>(size.w * size.h * 4));
+    for (uint8_t& b : level) b = static_cast<uint8_t>(random() & 255);
+    GLuint tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.w, size.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    std::vector<uint8_t> mine, drivers;
+    int w = size.w, h = size.h;
+    for (int n = 1; w > 1 || h > 1; ++n) {
+      next_mip_level(level.data(), w, h, mine);
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, n);
+      ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+      drivers.assign(mine.size(), 0);
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, drivers.data());
+      int worst = 0;
+      for (size_t i = 0; i < mine.size(); ++i) worst = std::max(worst, std::abs(mine[i] - drivers[i]));
+      EXPECT_LE(worst, exact ? 0 : 1) << "level " << n;
+      level = drivers;  // each level from the one above, as the driver's
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+  }
+}
+
+// The first frame of each quality is drawn after one of each kind of surface has been drawn unseen
+// (so that no frame mid-run waits for the driver to make its code): it must look, and count its
+// draws, like the frame after it, going from one quality to the other too.
+TEST(GlWarmUp, TheFirstFrameOfEachQualityIsDrawnLikeTheNext) {
+  std::string error;
+  auto window = test_window(error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  Frame f;
+  // The world in the left two thirds: the rest is only what the frame's clear left.
+  f.camera = make_camera_view({0, 0, 0}, Quat{}, CameraLens{}, {0, 0, kW * 2 / 3, kH}, {0.05f, 0.02f, 0.1f, 1});
+  f.fog.enabled = true;
+  f.fog.start = 4;
+  f.fog.end = 16;
+  const MeshRef box = share(meshes::box()), quad = share(meshes::quad());
+  for (const Surface& s : quality_surfaces())
+    f.meshes.push_back({s.material.unlit ? quad : box, s.material, Mat4::trs(s.position, s.rotation, Vec3::one())});
+  f.particles.push_back({{0, -1, 6}, 0.8f, {0.3f, 0.9f, 0.4f, 1}});
+  f.overlay = interface_items();
+  GlesRendererOptions ro;
+  ro.asset_dir = BB_ASSET_DIR;
+  ro.quality = Quality::High;
+  auto gles = GlesRenderer::create(ro, &error);
+  if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+  for (Quality q : {Quality::High, Quality::Low}) {
+    SCOPED_TRACE(q == Quality::High ? "high" : "low");
+    gles->set_quality(q);
+    std::optional<Texture> first = picture(*gles, f);
+    const int first_draws = gles->stats().draw_calls;
+    std::optional<Texture> next = picture(*gles, f);
+    ASSERT_TRUE(first && next);
+    EXPECT_EQ(gles->stats().draw_calls, first_draws);
+    int differ = 0;
+    for (size_t i = 0; i < first->pixels.size(); ++i) differ += first->pixels[i] != next->pixels[i];
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
