@@ -54,24 +54,24 @@ class RecentLookups {
     const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size()) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(mixed >> 57) & (kSlots - 1);
   }
-  // memcmp(a, b, n) == 0 for short texts, without a call.
+  // memcmp(a, b, n) == 0 for short texts, without a call: whole words, the last one overlapping
+  // the one before it, so every byte is compared and no byte outside the texts is read.
   static bool same_text(const char* a, const char* b, std::size_t n) {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a, 8);
-      std::memcpy(&y, b, 8);
-      if (x != y) return false;
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (word<std::uint64_t>(a + i) != word<std::uint64_t>(b + i)) return false;
+      return word<std::uint64_t>(a + n - 8) == word<std::uint64_t>(b + n - 8);
     }
-    if (n >= 4) {
-      std::uint32_t x, y;
-      std::memcpy(&x, a, 4);
-      std::memcpy(&y, b, 4);
-      if (x != y) return false;
-      a += 4, b += 4, n -= 4;
-    }
+    if (n >= 4) return word<std::uint32_t>(a) == word<std::uint32_t>(b) && word<std::uint32_t>(a + n - 4) == word<std::uint32_t>(b + n - 4);
     for (; n > 0; ++a, ++b, --n)
       if (*a != *b) return false;
     return true;
+  }
+  template <class Word>
+  static Word word(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
   }
 
   std::array<Slot, kSlots> slots_{};

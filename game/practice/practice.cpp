@@ -41,7 +41,7 @@ void Practice::on_start() {
   gamemanager* gm = manager(scene());
   const Checkpoint* cp = PracticeRun::resume_point(s.get_int(keys::LvlSelected));
   PracticeRun::resuming = false;  // only the scene that follows the crash resumes
-  show();
+  show(s, gm);
   if (!gm || !gm->GameStarted || !PracticeRun::active(s)) return;
   seen_start_ = true;
   if (!cp) {
@@ -73,7 +73,7 @@ void Practice::on_frame() {
     seen_start_ = true;
     if (PracticeRun::active(s)) PracticeRun::clear();
   }
-  show();
+  show(s, gm);
   if (!gm || !gm->GameStarted || !PracticeRun::active(s)) return;
   if (s.get_int(keys::GameOver) == 1) {
     // A run end other than the finish (a ring let through) goes back to the checkpoint too.
@@ -145,7 +145,7 @@ void Practice::TogglePractice() {
   SettingsStore& s = settings(*this);
   s.set_int(keys::Practice, s.get_int(keys::Practice) == 1 ? 0 : 1);
   PracticeRun::clear();
-  show();
+  show(s, manager(scene()));
 }
 
 void Practice::Leave() {
@@ -157,8 +157,7 @@ void Practice::Leave() {
 
 // --- what the player sees ---------------------------------------------------------------------
 
-void Practice::show() {
-  SettingsStore& s = settings(*this);
+void Practice::show(SettingsStore& s, gamemanager* gm) {
   // The menu's toggle, until its label says what "Practice" holds.
   if (!toggle_watch_) toggle_watch_ = s.watch(keys::Practice, [this] { toggle_stale_ = true; });
   if (toggle_stale_)
@@ -169,14 +168,15 @@ void Practice::show() {
           if (t->text() != want) t->set_text(std::string(want));
           toggle_stale_ = false;
         }
-  // The in-run panel, in practice runs only.
-  gamemanager* gm = manager(scene());
+  // The in-run panel, in practice runs only; the pause overlay has the screen to itself.
   Object* gui = find("GUI Settings");
   Object* hud = gui ? gui->child(kHud) : nullptr;
   if (!hud) return;
-  Object* pause = gui->child("Pause");  // the pause overlay has the screen to itself
-  const bool shown = gm && gm->GameStarted && PracticeRun::active(s) && s.get_int(keys::GameOver) == 0 &&
-                     !(pause && pause->active_self());
+  auto paused = [gui] {
+    const Object* pause = gui->child("Pause");
+    return pause && pause->active_self();
+  };
+  const bool shown = gm && gm->GameStarted && PracticeRun::active(s) && s.get_int(keys::GameOver) == 0 && !paused();
   if (hud->active_self() != shown) hud->set_active(shown);
   if (!shown) return;
   if (Object* info = hud->child("Practice Info"))

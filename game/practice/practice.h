@@ -14,6 +14,8 @@
 
 namespace bb::game {
 
+class gamemanager;
+
 class Practice : public BehaviourOf<Practice> {
  public:
   static constexpr const char* kObject = "Practice";
@@ -52,7 +54,7 @@ class Practice : public BehaviourOf<Practice> {
  private:
   Sequence Flash();
   void drop();
-  void show();
+  void show(SettingsStore& s, gamemanager* gm);
   bool run_on();
 
   // Runtime, per scene instance.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/first_of.h"
+#include "engine/core/recent_lookups.h"
 #include "recorder.h"
 
 namespace bb::test {
@@ -83,6 +84,27 @@ TEST(Lookup, FindByABufferRewrittenWithAnotherNameOrAfterTheNameAppears) {
     ++seen;
   });
   EXPECT_EQ(seen, 1);
+}
+
+// A remembered answer is given only for the very text it was remembered for: a buffer with any
+// one character changed in place (same address, same length) is another name, at every length
+// the comparison handles in its own way.
+TEST(Lookup, ARememberedNameAnswersOnlyForTheSameTextAtEveryLength) {
+  for (std::size_t n : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 23u, 24u, 33u, 40u}) {
+    RecentLookups<int> recent;
+    std::string name(n, 'a');
+    for (std::size_t i = 0; i < n; ++i) name[i] = static_cast<char>('a' + i % 26);
+    recent.put(name, 7);
+    ASSERT_NE(recent.get(name), nullptr) << n;
+    EXPECT_EQ(*recent.get(name), 7);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char was = name[i];
+      name[i] = '#';
+      EXPECT_EQ(recent.get(name), nullptr) << "length " << n << ", character " << i;
+      name[i] = was;
+    }
+    EXPECT_EQ(recent.get(std::string_view(name).substr(0, n - 1)), nullptr) << n;
+  }
 }
 
 TEST(Lookup, FindAllByTagReturnsActiveObjectsInCreationOrder) {
