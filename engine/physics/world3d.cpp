@@ -448,14 +448,56 @@ class LayeredDispatcher final : public btCollisionDispatcher {
   const std::uint32_t* collides_;  // bit b of collides_[a]: layers a and b touch
 };
 
-// Bullet's world, except for the swept contacts made ahead of each step. Bullet works out every
-// dynamic body's next pose for them, and uses it only for a body with a swept-motion threshold;
-// while no body has one, the step does just what Bullet's own would leave done.
-class SweptOnDemandWorld final : public btDiscreteDynamicsWorld {
+// Bullet's world, except for two pieces of work a step does for nothing:
+// - The swept contacts made ahead of each step. Bullet works out every dynamic body's next pose
+//   for them, and uses it only for a body with a swept-motion threshold; while no body has one,
+//   the step does just what Bullet's own would leave done.
+// - The velocities Bullet derives from each kinematic body's move, read only by the solver, for
+//   the bodies it meets in contacts (our kinematic bodies never sleep, so nothing else reads them).
+//   Every kinematic body still takes its move as the start of the next one; its velocity is
+//   derived, from the same two poses, only when the solver is about to meet it.
+class OnDemandWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  OnDemandWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    moved_.reserve(64);
+    meets_.reserve(64);
+  }
 
  protected:
+  void saveKinematicState(btScalar dt) override {
+    // The bodies Bullet's own pass would take, in its order; their poses do not change until the
+    // solver runs.
+    moved_.clear();
+    moved_dt_ = dt;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) moved_.push_back(body);
+    }
+  }
+
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (!moved_.empty()) {
+      // A kinematic body meets the solver only through a manifold that needs a response.
+      meets_.clear();
+      for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        if (!m_dispatcher1->needsResponse(m->getBody0(), m->getBody1())) continue;
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+          if (o->isKinematicObject()) meets_.push_back(o);
+      }
+      for (btRigidBody* body : moved_) {
+        if (std::find(meets_.begin(), meets_.end(), body) != meets_.end())
+          body->saveKinematicState(moved_dt_);
+        else
+          body->setInterpolationWorldTransform(body->getWorldTransform());
+      }
+      moved_.clear();
+    }
+    btDiscreteDynamicsWorld::solveConstraints(info);
+  }
+
   void createPredictiveContacts(btScalar dt) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
@@ -466,6 +508,11 @@ class SweptOnDemandWorld final : public btDiscreteDynamicsWorld {
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
   }
+
+ private:
+  std::vector<btRigidBody*> moved_;              // kinematic bodies whose move is not yet taken
+  std::vector<const btCollisionObject*> meets_;  // kinematic bodies in contacts the solver meets
+  btScalar moved_dt_ = 0;
 };
 
 struct PhysicsWorld3D::Impl {
@@ -486,7 +533,7 @@ struct PhysicsWorld3D::Impl {
   std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver = std::make_unique<RoomySolver>();
   std::unique_ptr<btDiscreteDynamicsWorld> world =
-      std::make_unique<SweptOnDemandWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+      std::make_unique<OnDemandWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   PairFilter filter;
   Vec3 gravity;
   std::uint64_t next_serial = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -550,6 +551,31 @@ TEST_F(World3D, TriggerOffAFallingBodysOriginFallsWithIt) {
   EXPECT_EQ(hit->user_id, kBox);
   EXPECT_EQ(hit->collider, 1);
   EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
+}
+
+// A kinematic platform that has moved on its own for a while carries a box dropped onto it at
+// its own speed: the solver meets it with the velocity of its move (Bullet derives that only for
+// the kinematic bodies the solver meets), so friction drags the box along.
+TEST(Kinematic3D, APlatformMetLateCarriesABoxAtItsSpeed) {
+  PhysicsWorld3D world;
+  BodyDesc platform;
+  platform.kinematic = true;
+  platform.position = {-20, -0.5f, 0};
+  platform.colliders = {ColliderDesc::box({4, 0.5f, 2})};
+  platform.colliders[0].friction = 1;
+  BodyId deck = world.add_body(platform);
+  world.set_velocity(deck, {2, 0, 0});
+  for (int i = 0; i < 100; ++i) world.step(kDt);  // alone, 4 m along
+  const float deck_x = world.transform(deck).position.x;
+  EXPECT_NEAR(deck_x, -16, 1e-3f);
+  BodyDesc box;
+  box.position = {deck_x, 0.45f, 0};
+  box.colliders = {ColliderDesc::box({0.5f, 0.5f, 0.5f})};
+  box.colliders[0].friction = 1;
+  BodyId id = world.add_body(box);
+  for (int i = 0; i < 60; ++i) world.step(kDt);
+  EXPECT_NEAR(world.velocity(id).x, 2, 0.05f);
+  EXPECT_NEAR(world.transform(id).position.x - world.transform(deck).position.x, 0, 0.5f);
 }
 
 TEST(Determinism3D, SameCallsGiveBitIdenticalResults) {
