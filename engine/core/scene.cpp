@@ -441,7 +441,7 @@ void Scene::activate_handlers(Object& o) {
 void Scene::deactivate_handlers(Object& o) {
   end_sequences_of(o.id_);
   for (auto& s : schedules_)
-    if (s.object == o.id_) s.dead = true;
+    if (s.object == o.id_) s.dead = some_dead_ = true;
   for (auto& c : o.components_) {
     if (auto* b = as_behaviour(c.get()))
       if (b->created_ && b->enabled_) guarded(*b, "on_disable", [b] { b->on_disable(); });
@@ -583,7 +583,7 @@ void Scene::keep_across_reloads(Object& object) {
 
 void Scene::end_sequences_of(ObjectId id) {
   for (auto& s : sequences_)
-    if (s.object == id) s.dead = true;
+    if (s.object == id) s.dead = some_dead_ = true;
 }
 
 void Scene::destroy_now(Object& o) {
@@ -630,10 +630,10 @@ void Scene::release_object(Object& o) {
     if (s.object == o.id_ && s.handle) {
       s.handle.destroy();
       s.handle = {};
-      s.dead = true;
+      s.dead = some_dead_ = true;
     }
   for (auto& s : schedules_)
-    if (s.object == o.id_) s.dead = true;
+    if (s.object == o.id_) s.dead = some_dead_ = true;
   for (auto& c : o.components_) {
     if (c->attached_) {
       c->attached_ = false;
@@ -709,19 +709,23 @@ void Scene::end_of_frame(double t) {
 }
 
 void Scene::tidy_lists() {
-  // Drop finished sequences and cancelled schedules.
-  std::erase_if(sequences_, [](SequenceEntry& s) {
-    if (!s.dead) return false;
-    if (s.handle) s.handle.destroy();
-    return true;
-  });
-  std::erase_if(schedules_, [this](ScheduleEntry& s) {
-    if (!s.dead) return false;
-    // The function's box is kept for the next schedule: a piece made every second that
-    // schedules something allocates nothing once the first few have come and gone.
-    if (s.fn) *s.fn = nullptr, spare_fns_.push_back(std::move(s.fn));
-    return true;
-  });
+  // Drop finished sequences and cancelled schedules, when some are marked (a coroutine frame
+  // destroyed here may end others: they mark the scene again and go at the next tidy).
+  if (some_dead_) {
+    some_dead_ = false;
+    std::erase_if(sequences_, [](SequenceEntry& s) {
+      if (!s.dead) return false;
+      if (s.handle) s.handle.destroy();
+      return true;
+    });
+    std::erase_if(schedules_, [this](ScheduleEntry& s) {
+      if (!s.dead) return false;
+      // The function's box is kept for the next schedule: a piece made every second that
+      // schedules something allocates nothing once the first few have come and gone.
+      if (s.fn) *s.fn = nullptr, spare_fns_.push_back(std::move(s.fn));
+      return true;
+    });
+  }
   if (behaviours_dirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->list_index_ = i;
@@ -899,7 +903,7 @@ void Scene::resume(size_t index, double t) {
   // The vector may have grown during the resume: look the entry up again.
   SequenceEntry& e = sequences_[index];
   if (h.done()) {
-    e.dead = true;
+    e.dead = some_dead_ = true;
     if (auto err = h.promise().error) {
       h.promise().error = nullptr;
       try {
@@ -919,7 +923,7 @@ void Scene::resume(size_t index, double t) {
 
 void Scene::stop_sequences(Behaviour& b, std::string_view name) {
   for (auto& s : sequences_)
-    if (s.owner == &b && s.name == name) s.dead = true;
+    if (s.owner == &b && s.name == name) s.dead = some_dead_ = true;
 }
 
 void Scene::tick_sequences(double t) {
@@ -948,7 +952,7 @@ void Scene::add_schedule(Behaviour& b, std::string name, float first_delay, floa
 
 void Scene::cancel_schedules(Behaviour& b, std::optional<std::string_view> name) {
   for (auto& s : schedules_)
-    if (s.owner == &b && (!name || s.name == *name)) s.dead = true;
+    if (s.owner == &b && (!name || s.name == *name)) s.dead = some_dead_ = true;
 }
 
 void Scene::tick_schedules(double t) {

@@ -243,6 +243,7 @@ class Scene {
   std::vector<Behaviour*> pending_starts_;
   std::vector<SequenceEntry> sequences_;
   std::vector<ScheduleEntry> schedules_;
+  bool some_dead_ = false;  // some sequence or schedule entry is marked dead, not yet dropped
   std::vector<std::unique_ptr<std::function<void()>>> spare_fns_;  // boxes of ended schedules, reused
   struct DestroyRequest {
     ObjectId id;
