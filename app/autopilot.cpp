@@ -270,8 +270,12 @@ bool Autopilot::standing(const View& v, bool* resets) {
   return false;
 }
 
-Autopilot::Box Autopilot::moved(const Box& b, float t, float px) {
-  float dx = b.vx * t, dy = b.vy * t;
+namespace {
+
+// How far `b` goes in `t` seconds, the character's centre being at x `px` (before a body coming
+// to rest stops).
+inline void motion(const Autopilot::Box& b, float t, float px, float& dx, float& dy) {
+  dx = b.vx * t, dy = b.vy * t;
   if (b.fired || b.reach > 0) {
     float fire = 0;
     if (!b.fired) {
@@ -284,6 +288,19 @@ Autopilot::Box Autopilot::moved(const Box& b, float t, float px) {
       dy += 0.5f * b.ay * s * s;
     }
   }
+}
+
+}  // namespace
+
+Autopilot::Along Autopilot::moved_along(const Box& b, float t, float px) {
+  float dx, dy;
+  motion(b, t, px, dx, dy);
+  return {b.x0 + dx, b.x1 + dx};
+}
+
+Autopilot::Box Autopilot::moved(const Box& b, float t, float px) {
+  float dx, dy;
+  motion(b, t, px, dx, dy);
   Box r = b;
   if (b.y0 + dy < b.rests_on) dy = b.rests_on - b.y0;
   if (b.y1 + dy > b.stops_under) dy = b.stops_under - b.y1;

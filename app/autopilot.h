@@ -107,6 +107,11 @@ class Autopilot {
   static bool standing(const View& view, bool* resets = nullptr);
   /// Where `b` is `t` seconds from now, the character's centre being at x `px`.
   static Box moved(const Box& b, float t, float px);
+  /// The same along x only: where the box's left and right sides are then.
+  struct Along {
+    float x0, x1;
+  };
+  static Along moved_along(const Box& b, float t, float px);
 
  private:
   bool look(View& view);

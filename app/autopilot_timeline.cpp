@@ -21,7 +21,7 @@ namespace {
 // `last` seconds from now never comes near it until then.
 bool never_near(const Autopilot::Box& b, float x0, float x1, float px, float last) {
   if (b.vx > 0 || b.ax > 0) return false;
-  return Autopilot::moved(b, 0, px).x1 < x0 - kSlack || Autopilot::moved(b, last, px).x0 > x1 + kSlack;
+  return Autopilot::moved_along(b, 0, px).x1 < x0 - kSlack || Autopilot::moved_along(b, last, px).x0 > x1 + kSlack;
 }
 
 // Where a hazard is at the end of a step at `at`: a fast mover with all it swept through since
@@ -33,6 +33,16 @@ Autopilot::Box hazard_at(const Autopilot::Box& b, float at, float step, float px
     const Autopilot::Box before = Autopilot::moved(b, at - step, px);
     h.x0 = std::min(h.x0, before.x0), h.x1 = std::max(h.x1, before.x1);
     h.y0 = std::min(h.y0, before.y0), h.y1 = std::max(h.y1, before.y1);
+  }
+  return h;
+}
+
+// The same along x only.
+Autopilot::Along hazard_along(const Autopilot::Box& b, float at, float step, float px) {
+  Autopilot::Along h = Autopilot::moved_along(b, at, px);
+  if (b.ax != 0 || b.ay != 0) {
+    const Autopilot::Along before = Autopilot::moved_along(b, at - step, px);
+    h.x0 = std::min(h.x0, before.x0), h.x1 = std::max(h.x1, before.x1);
   }
   return h;
 }
@@ -127,8 +137,8 @@ void PlanTimeline::find_ranges() {
     const Box& b = v.hazards[n.index];
     n.lo = 0, n.hi = steps_;
     if (b.vx > 0 || b.ax > 0) continue;
-    n.lo = first_step(0, steps_, [&](int k) { return hazard_at(b, at_[k], step_, v.px, nullptr).x0 < x1; });
-    n.hi = first_step(n.lo, steps_, [&](int k) { return !(hazard_at(b, at_[k], step_, v.px, nullptr).x1 > x0); });
+    n.lo = first_step(0, steps_, [&](int k) { return hazard_along(b, at_[k], step_, v.px).x0 < x1; });
+    n.hi = first_step(n.lo, steps_, [&](int k) { return !(hazard_along(b, at_[k], step_, v.px).x1 > x0); });
   }
 }
 
