@@ -35,15 +35,21 @@ void crash(Game& g) {
   g.frames(2);
 }
 
+// From the menu into a run of the control's mode that nothing but the run flow ends.
+bool quiet_run_from(Game& g, std::string_view control) {
+  g.frames(1);
+  if (!g.tap(control)) return false;
+  g.quiet_run();
+  return true;
+}
+
 Saved opened_to(int level) { return {{std::string(keys::LvlUnlocked), SettingsStore::Kind::Int, level, 0}}; }
 
 TEST(RunRecord, CountsEachRunOnceKeepsTheBestAndSurvivesARelaunch) {
   Saved saved;
   {
     Game g(opened_to(3));
-    g.frames(1);
-  ASSERT_TRUE(g.tap("Lvl 2"));
-    g.quiet_run();
+    ASSERT_TRUE(quiet_run_from(g, "Lvl 2"));
     g.seconds(12);
     EXPECT_EQ(g.get(keys::Attempts(2)), 1) << "counted once, not per frame";
     crash(g);
@@ -59,9 +65,7 @@ TEST(RunRecord, CountsEachRunOnceKeepsTheBestAndSurvivesARelaunch) {
   const int best = g.get(keys::BestPct(2));
   EXPECT_EQ(child_text(g, "Lvl 2", "Record"), std::to_string(best) + "%  x1");
   EXPECT_EQ(child_text(g, "Lvl 3", "Record"), "") << "no attempt yet, no label";
-  g.frames(1);
-  ASSERT_TRUE(g.tap("Lvl 2"));
-  g.quiet_run();
+  ASSERT_TRUE(quiet_run_from(g, "Lvl 2"));
   g.seconds(3);
   crash(g);
   EXPECT_EQ(g.get(keys::Attempts(2)), 2);
@@ -72,9 +76,7 @@ TEST(RunRecord, CountsEachRunOnceKeepsTheBestAndSurvivesARelaunch) {
 
 TEST(RunRecord, EndlessAndPracticeRunsCountNoAttempt) {
   Game g(opened_to(3));
-  g.frames(1);
-  ASSERT_TRUE(g.tap("Endless"));
-  g.quiet_run();
+  ASSERT_TRUE(quiet_run_from(g, "Endless"));
   g.seconds(2);
   EXPECT_EQ(g.get(keys::Attempts(0)), 0);
   g.call("Main Camera", "Home");
@@ -118,9 +120,7 @@ TEST(RecordLabel, ModeButtonsShowTheirBestScores) {
 // them at the next frame.
 TEST(RecordLabel, MenuButtonsRestThroughARunAndShowWhatItChanged) {
   Game g(opened_to(2));
-  g.frames(1);
-  ASSERT_TRUE(g.tap("Lvl 2"));
-  g.quiet_run();
+  ASSERT_TRUE(quiet_run_from(g, "Lvl 2"));
   g.seconds(3);
   int resting = 0, awake = 0;
   for (Object* o : g.engine().scene().objects())
@@ -152,9 +152,7 @@ TEST(InstantRetry, RKeyRetriesTheSameLevelAtOnceMidRunAndAfterIt) {
   Saved saved = opened_to(5);
   saved.push_back({std::string(keys::RestartNext), SettingsStore::Kind::Int, 1, 0});
   Game g(saved);
-  g.frames(1);
-  ASSERT_TRUE(g.tap("Lvl 3"));
-  g.quiet_run();
+  ASSERT_TRUE(quiet_run_from(g, "Lvl 3"));
   g.seconds(1);
   g.press_key("r");
   g.frames(1);
