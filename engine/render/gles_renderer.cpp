@@ -18,6 +18,7 @@
 #include "engine/render/gl_util.h"
 #include "engine/render/mipmaps.h"
 #include "engine/render/png_io.h"
+#include "engine/render/screen_cover.h"
 #include "engine/render/shelf_packer.h"
 #include "engine/render/warm_up_frame.h"
 
@@ -33,6 +34,8 @@ struct GpuMesh {
   Vec3 centre;
   float radius = 0;
   std::weak_ptr<const Mesh> owner;
+  bool quad = false;               // two triangles: it may hide a camera's background
+  std::array<Vec3, 6> triangles;   // their corners, when quad
 };
 
 struct GpuTexture {
@@ -498,11 +501,14 @@ struct GlesRenderer::Impl {
 
   /// Binds where the finished picture goes, clearing it the first time in a frame: there rather
   /// than at begin_frame, so with the bloom the clear joins the composite's pass instead of being
-  /// a pass of its own (a software rasteriser pays for each). Leaves the scissor test off.
-  void bind_output() {
+  /// a pass of its own (a software rasteriser pays for each). Not at all when `covered`: what the
+  /// caller draws next writes every pixel of it, opaque, and clears the depth it needs itself.
+  /// Leaves the scissor test off.
+  void bind_output(bool covered = false) {
     glBindFramebuffer(GL_FRAMEBUFFER, output_fbo());
     if (output_cleared) return;
     output_cleared = true;
+    if (covered) return;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -556,6 +562,9 @@ struct GlesRenderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     g.index_count = static_cast<GLsizei>(m.indices.size());
+    g.quad = m.indices.size() == 6;
+    if (g.quad)
+      for (size_t i = 0; i < 6; ++i) g.triangles[i] = m.positions[m.indices[i]];
     ++current.uploads;
     return &meshes.emplace(ref->id(), g).first->second;
   }
@@ -868,11 +877,13 @@ struct GlesRenderer::Impl {
     float depth;
   };
   std::vector<Entry> opaque_draws, transparent_draws;  // this camera's visible meshes, refilled each draw
+  bool background_hidden = false;  // an opaque quad covers this camera's whole viewport
 
   /// Culls and sorts the frame's meshes into opaque and transparent.
   void gather_meshes(const CameraView& cam, const Frame& frame) {
     opaque_draws.clear();
     transparent_draws.clear();
+    background_hidden = false;
     // Another program may have run in between: current program and camera uniforms start afresh.
     mesh_prog = nullptr;
     for (MeshProgram& mp : mesh_progs) mp.camera_set = false;
@@ -887,7 +898,13 @@ struct GlesRenderer::Impl {
       Vec3 c = d.model.transform_point(g->centre);
       if (!sphere_visible(planes, c, g->radius * max_scale(d.model))) continue;
       float depth = dot(c - cam.position, fwd);
-      (d.material.blend == BlendMode::Opaque ? opaque_draws : transparent_draws).push_back({&d, g, depth});
+      const bool opaque = d.material.blend == BlendMode::Opaque;
+      (opaque ? opaque_draws : transparent_draws).push_back({&d, g, depth});
+      if (opaque && g->quad && !background_hidden) {
+        bool mirrored = false;
+        normal_matrix(d.model, &mirrored);
+        background_hidden = quad_covers_viewport(g->triangles, cam.view_projection() * d.model, d.material.double_sided, mirrored);
+      }
     }
     // Front to back lets early depth testing skip hidden pixels; transparent ones blend back to front.
     std::stable_sort(opaque_draws.begin(), opaque_draws.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
@@ -1241,7 +1258,8 @@ struct GlesRenderer::Impl {
     fullscreen_into(a);
   }
 
-  void bloom_and_composite(const Viewport& vp) {
+  /// `whole`: the viewport is the whole picture, which the composite then writes all of.
+  void bloom_and_composite(const Viewport& vp, bool whole) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -1262,7 +1280,7 @@ struct GlesRenderer::Impl {
       bright_prog.use();
       src = &bloom[level][0];
     }
-    bind_output();
+    bind_output(whole);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     composite_prog.use();
     const char* names[4] = {"u_scene", "u_bloom0", "u_bloom1", "u_bloom2"};
@@ -1289,21 +1307,24 @@ struct GlesRenderer::Impl {
     vp.y = std::clamp(vp.y, 0, height - 1);
     vp.width = std::clamp(vp.width, 1, width - vp.x);
     vp.height = std::clamp(vp.height, 1, height - vp.y);
+    const bool whole = vp == Viewport{0, 0, width, height};
     bool with_bloom = bloom_on();
+    gather_meshes(cam, frame);
+    // A backdrop over the whole picture writes every pixel before anything blends into it.
     if (with_bloom) glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-    else bind_output();
+    else bind_output(whole && background_hidden);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    gather_meshes(cam, frame);
     draw_opaque_meshes(cam, frame);
-    draw_background(cam);
+    // Hidden, it would only be rejected, pixel by pixel, by the depth test.
+    if (!background_hidden) draw_background(cam);
     draw_transparent_meshes(cam, frame);
     draw_dynamic(cam, frame);
     glDisable(GL_SCISSOR_TEST);
-    if (with_bloom) bloom_and_composite(vp);
+    if (with_bloom) bloom_and_composite(vp, whole);
   }
 
   /// Before the first frame of a quality: one of each kind of surface it draws, unseen (a software

@@ -484,6 +484,67 @@ TEST(GlWarmUp, TheFirstFrameOfEachQualityIsDrawnLikeTheNext) {
   }
 }
 
+// An opaque quad over the camera's whole view (a far backdrop) hides its background, which is then
+// left out: the picture must be the one drawn with the background, in both qualities, and a
+// backdrop that leaves a corner of the view open must keep it.
+TEST(GlBackground, AQuadOverTheWholeViewLeavesOutTheBackgroundAndNoPixelChanges) {
+  std::string error;
+  auto window = test_window(error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  const Color sky{0.9f, 0.2f, 0.1f, 1};
+  Texture gradient(2, 8, {1, 1, 1, 1});
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 2; ++x) gradient.set(x, y, {0.1f, 0.05f * static_cast<float>(y), 0.3f, 1});
+  const TextureRef tex = share(std::move(gradient));
+  // The same backdrop as a quad, and as four triangles (each drawn twice): not taken for a quad.
+  const Mesh quad = meshes::quad();
+  Mesh doubled = quad;
+  doubled.indices.insert(doubled.indices.end(), quad.indices.begin(), quad.indices.end());
+  auto frame_of = [&](const Mesh& backdrop, Vec3 at) {
+    Frame f;
+    f.camera = make_camera_view({0, 0, 0}, Quat{}, CameraLens{}, {0, 0, kW, kH}, sky, Color{0.1f, 0.8f, 0.2f, 1});
+    f.fog.enabled = true;
+    f.fog.start = 10;
+    f.fog.end = 80;
+    Material far;
+    far.unlit = true;
+    far.texture = tex;
+    f.meshes.push_back({share(Mesh(backdrop)), far, Mat4::trs(at, Quat{}, {150, 90, 1})});
+    Material lit;
+    lit.color = {0.6f, 0.5f, 0.2f, 1};
+    f.meshes.push_back({share(meshes::box()), lit, Mat4::trs({-1, 0, 6}, Quat::euler(20, 30, 0), Vec3::one())});
+    Material glow;
+    glow.unlit = true;
+    glow.blend = BlendMode::Additive;
+    glow.color = {0.2f, 0.4f, 0.6f, 0.8f};
+    f.meshes.push_back({share(meshes::quad()), glow, Mat4::trs({1.5f, 0.5f, 8}, Quat{}, {3, 2, 1})});
+    return f;
+  };
+  for (Quality q : {Quality::High, Quality::Low}) {
+    SCOPED_TRACE(q == Quality::High ? "high" : "low");
+    GlesRendererOptions ro;
+    ro.asset_dir = BB_ASSET_DIR;
+    ro.quality = q;
+    auto gles = GlesRenderer::create(ro, &error);
+    if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
+    std::optional<Texture> with_background = picture(*gles, frame_of(doubled, {0, 0, 60}));
+    const int draws_with_background = gles->stats().draw_calls;
+    std::optional<Texture> without = picture(*gles, frame_of(quad, {0, 0, 60}));
+    ASSERT_TRUE(with_background && without);
+    EXPECT_EQ(gles->stats().draw_calls, draws_with_background - 1);
+    int differ = 0;
+    for (size_t i = 0; i < without->pixels.size(); ++i) differ += without->pixels[i] != with_background->pixels[i];
+    EXPECT_EQ(differ, 0);
+    // Moved right, the backdrop leaves the view's left edge to the background.
+    std::optional<Texture> open = picture(*gles, frame_of(quad, {80, 0, 60}));
+    ASSERT_TRUE(open);
+    EXPECT_EQ(gles->stats().draw_calls, draws_with_background);
+    const Color left = at(*open, 2, kH / 2.0f), right = at(*open, kW - 3, kH / 2.0f);
+    EXPECT_GT(left.r, 0.3f);  // the background's red, not the backdrop's
+    EXPECT_LT(right.r, 0.3f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Qualities, GlPixels, ::testing::Values(Quality::High, Quality::Low),
                          [](const ::testing::TestParamInfo<Quality>& p) { return p.param == Quality::High ? "High" : "Low"; });
 
