@@ -39,6 +39,14 @@ std::unique_ptr<SdlWindow> test_window(std::string& error) {
   return SdlWindow::create("render test", kW, kH, wo, error);
 }
 
+/// A GL renderer at quality `q` (nullptr with `error` set when the context cannot have one).
+std::unique_ptr<GlesRenderer> test_renderer(Quality q, std::string& error) {
+  GlesRendererOptions ro;
+  ro.asset_dir = BB_ASSET_DIR;
+  ro.quality = q;
+  return GlesRenderer::create(ro, &error);
+}
+
 /// A kW x kH engine whose render system draws through `gles`.
 std::unique_ptr<Engine> gl_engine(std::unique_ptr<GlesRenderer> gles) {
   EngineConfig config;
@@ -406,9 +414,7 @@ TEST(GlMipmaps, LevelsMadeHereAreTheDriversOwn) {
   std::string error;
   auto window = test_window(error);
   if (!window) GTEST_SKIP() << "no display: " << error;
-  GlesRendererOptions ro;
-  ro.asset_dir = BB_ASSET_DIR;
-  auto gles = GlesRenderer::create(ro, &error);
+  auto gles = test_renderer(Quality::High, error);
   if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
   const bool exact = gles->gl_renderer_name().find("llvmpipe") != std::string::npos;
   std::mt19937 random(7);
@@ -465,10 +471,7 @@ TEST(GlWarmUp, TheFirstFrameOfEachQualityIsDrawnLikeTheNext) {
     f.meshes.push_back({s.material.unlit ? quad : box, s.material, Mat4::trs(s.position, s.rotation, Vec3::one())});
   f.particles.push_back({{0, -1, 6}, 0.8f, {0.3f, 0.9f, 0.4f, 1}});
   f.overlay = interface_items();
-  GlesRendererOptions ro;
-  ro.asset_dir = BB_ASSET_DIR;
-  ro.quality = Quality::High;
-  auto gles = GlesRenderer::create(ro, &error);
+  auto gles = test_renderer(Quality::High, error);
   if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
   for (Quality q : {Quality::High, Quality::Low}) {
     SCOPED_TRACE(q == Quality::High ? "high" : "low");
@@ -522,10 +525,7 @@ TEST(GlBackground, AQuadOverTheWholeViewLeavesOutTheBackgroundAndNoPixelChanges)
   };
   for (Quality q : {Quality::High, Quality::Low}) {
     SCOPED_TRACE(q == Quality::High ? "high" : "low");
-    GlesRendererOptions ro;
-    ro.asset_dir = BB_ASSET_DIR;
-    ro.quality = q;
-    auto gles = GlesRenderer::create(ro, &error);
+    auto gles = test_renderer(q, error);
     if (!gles) GTEST_SKIP() << "no GL ES 3.0: " << error;
     std::optional<Texture> with_background = picture(*gles, frame_of(doubled, {0, 0, 60}));
     const int draws_with_background = gles->stats().draw_calls;
