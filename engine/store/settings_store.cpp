@@ -209,10 +209,7 @@ void SettingsStore::set_float(std::string_view key, float v) {
 void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
   Map::value_type* e = entry(key);
   if (!e) {
-    e = &*values_.emplace(std::string(key), Slot{kind, bits, false}).first;
-    forget_missing();
-    for (auto& w : watchers_)
-      if (!w->entry && w->key == key) w->entry = e, e->second.watched = true;
+    e = add(std::string(key), kind, bits);
   } else if (e->second.kind == kind && e->second.bits == bits) {
     return;  // games set the same value every frame; that must not cost a write
   } else {
@@ -225,6 +222,15 @@ void SettingsStore::put(std::string_view key, Kind kind, std::uint32_t bits) {
     dirty_.push_back(e);
   }
   if (e->second.watched) tell_watchers(e);
+}
+
+SettingsStore::Map::value_type* SettingsStore::add(std::string key, Kind kind, std::uint32_t bits) {
+  Map::value_type* e = &*values_.emplace(std::move(key), Slot{kind, bits, false}).first;
+  forget_missing();
+  // Watches made before the key existed name it from now on.
+  for (auto& w : watchers_)
+    if (!w->entry && w->key == e->first) w->entry = e, e->second.watched = true;
+  return e;
 }
 
 SettingsStore::Watch SettingsStore::watch(std::string_view key, std::function<void()> fn) {
@@ -329,15 +335,25 @@ bool SettingsStore::reattach() {
   if (a.origin != Origin::Loaded) file_lost_ = true;
   if (file_lost_) mark_all_dirty();
   // What the file holds for keys this process has not changed is the newest there is (another
-  // copy of the game may have saved since): it joins memory. Changed keys are written over it.
+  // copy of the game may have saved since): it joins memory, and the watches of a key it changes
+  // are told, once every value is in. Changed keys are written over it.
+  std::vector<const Map::value_type*> changed;
   for (StoredValue& v : a.values) {
     auto it = values_.find(v.key);
+    Map::value_type* e = nullptr;
     if (it == values_.end()) {
-      values_.emplace(std::move(v.key), Slot{v.kind, v.bits, false});
-      forget_missing();
-    } else if (!it->second.dirty)
-      it->second = Slot{v.kind, v.bits, false};
+      e = add(std::move(v.key), v.kind, v.bits);
+    } else if (!it->second.dirty && (it->second.kind != v.kind || it->second.bits != v.bits)) {
+      e = &*it;
+      e->second.kind = v.kind;
+      e->second.bits = v.bits;
+    }
+    if (e) {
+      ++changes_;
+      if (e->second.watched) changed.push_back(e);
+    }
   }
+  for (const Map::value_type* e : changed) tell_watchers(e);
   const std::size_t count = dirty_.size();
   const bool was_failing = failing_;
   failing_ = false;  // this is a new connection: report its own failure even after earlier ones

@@ -90,7 +90,8 @@ class SettingsStore {
   std::uint64_t changes() const { return changes_; }
 
   class Watch;
-  /// Calls `fn` after every write that changes what `key` reads (its first write included), as
+  /// Calls `fn` after every write that changes what `key` reads (its first write included, and a
+  /// value another copy saved that the store reads when it takes up its file again), as
   /// long as the returned Watch lives. `fn` runs inside that write, so it must not write to the
   /// store; watches may be made and dropped in it. A reader that shows a key can rest between
   /// its changes instead of looking every frame. A Watch must not outlive its store.
@@ -149,6 +150,8 @@ class SettingsStore {
   Map::value_type* entry(std::string_view key) const;
   [[gnu::noinline]] Map::value_type* look_up(std::string_view key) const;
   void forget_missing();
+  /// Puts a key not yet in memory there, named by the watches waiting for it.
+  Map::value_type* add(std::string key, Kind kind, std::uint32_t bits);
   void take_batch();
   bool write_dirty();
   void saving_failed(std::size_t count, const std::string& error);

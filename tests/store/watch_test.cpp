@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/store/settings_store.h"
+#include "tests/store/store_test_support.h"
 
 namespace bb {
 namespace {
@@ -47,6 +49,32 @@ TEST(SettingsStoreWatch, IsToldOfEachChangeOfItsKeyUntilDropped) {
   EXPECT_EQ(writes([&] { store->set_int("A", 3); }), (Told{"dropper", "made"}));
   b.reset();
   EXPECT_EQ(writes([&] { store->set_float("B", 0.5f); }), Told{});
+}
+
+// A store that could not write its file at launch takes it up again at a later flush, with what
+// another copy saved meanwhile: the watches hear of those values, and of every change after,
+// including for a key that only the file brought.
+TEST(SettingsStoreWatch, HearsOnWhenTheStoreTakesUpItsFileAgain) {
+  test::TempDir dir;
+  const auto file = dir / SettingsStore::kFileName;
+  SettingsStore::open(file)->set_int("A", 1);
+  std::unique_ptr<SettingsStore> store;
+  test::with_file_size_limit(1, [&] { store = SettingsStore::open(file); });
+  std::vector<std::string> told;
+  SettingsStore::Watch a = store->watch("A", [&] { told.push_back("a=" + std::to_string(store->get_int("A"))); });
+  SettingsStore::Watch b = store->watch("B", [&] { told.push_back("b=" + std::to_string(store->get_int("B"))); });
+  {
+    auto other = SettingsStore::open(file);
+    other->set_int("A", 5);
+    other->set_int("B", 9);
+  }
+  store->set_int("C", 1);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(told, (std::vector<std::string>{"a=5", "b=9"})) << "the file's newer values";
+  told.clear();
+  store->set_int("A", 2);
+  store->set_int("B", 10);
+  EXPECT_EQ(told, (std::vector<std::string>{"a=2", "b=10"}));
 }
 
 }  // namespace
