@@ -576,6 +576,24 @@ TEST(Kinematic3D, APlatformMetLateCarriesABoxAtItsSpeed) {
   for (int i = 0; i < 60; ++i) world.step(kDt);
   EXPECT_NEAR(world.velocity(id).x, 2, 0.05f);
   EXPECT_NEAR(world.transform(id).position.x - world.transform(deck).position.x, 0, 0.5f);
+
+  // A lift rising alone, then met by a box put on it: the solver must see the lift's move of the
+  // last step, not since some step long ago (that would throw the box up at ~100 m/s).
+  BodyDesc lift = platform;
+  lift.position = {20, -0.5f, 0};
+  BodyId up = world.add_body(lift);
+  world.set_velocity(up, {0, 1, 0});
+  for (int i = 0; i < 100; ++i) world.step(kDt);
+  const Vec3 top = world.transform(up).position;
+  box.position = {top.x, top.y + 0.5f + 0.5f, 0};
+  BodyId rider = world.add_body(box);
+  float fastest = 0;
+  for (int i = 0; i < 60; ++i) {
+    world.step(kDt);
+    fastest = std::max(fastest, world.velocity(rider).y);
+  }
+  EXPECT_LT(fastest, 3.0f) << "thrown up by a stale pose of the lift";
+  EXPECT_NEAR(world.velocity(rider).y, 1, 0.1f);
 }
 
 TEST(Determinism3D, SameCallsGiveBitIdenticalResults) {
