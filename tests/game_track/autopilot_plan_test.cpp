@@ -256,6 +256,9 @@ TEST(AutopilotPlan, TheSearchAnswersAsCheckingEveryPlanFromTheStart) {
   auto frame_jump = [](const app::Autopilot::View& v, int d) {  // as the autopilot times a first jump
     return static_cast<float>(d + 1) * v.frame - (check::kStep - v.behind) + 1e-4f;
   };
+  // One search for every case, as the autopilot keeps one: nothing it remembers from a search
+  // may answer for the next.
+  auto search = std::make_unique<check::Search>();
   for (const Case& c : cases) {
     const app::Autopilot::View& v = c.view;
     app::PlanTimeline line;
@@ -274,7 +277,6 @@ TEST(AutopilotPlan, TheSearchAnswersAsCheckingEveryPlanFromTheStart) {
       }
       return false;
     };
-    auto search = std::make_unique<check::Search>();
     search->begin(line, v, 1 << 30);
     int clear = 0, total = 0;
     for (int extra = 0; extra <= 2; ++extra)
