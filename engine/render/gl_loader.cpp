@@ -4,8 +4,11 @@
 //
 // Each GL function the engine calls is defined here (engine/core/lazy_library.h). A function this
 // file does not define yet fails to link: add it here, as the others are. When the library cannot
-// be loaded every call does nothing and returns 0 (glGetError: GL_INVALID_OPERATION); a window's
-// GL context cannot have been made then either.
+// be loaded every call does nothing and returns 0 (glGetError: GL_INVALID_OPERATION), and the
+// renderer says why it cannot start (load_gles). SDL makes the window's context through EGL on its
+// own, so a window may well exist without this library.
+#include "engine/render/gl_loader.h"
+
 #include <GLES3/gl3.h>
 
 #include "engine/core/lazy_library.h"
@@ -13,6 +16,16 @@
 namespace {
 constinit bb::LazyLibrary g_gles("libGLESv2.so.2");
 }  // namespace
+
+namespace bb {
+
+bool load_gles(std::string* why_not) {
+  const bool loaded = g_gles.handle() != nullptr;
+  if (!loaded && why_not) *why_not = g_gles.error();
+  return loaded;
+}
+
+}  // namespace bb
 
 #define GL(ret, name, params, args, fallback) BB_LAZY_FORWARD(g_gles, ret, name, params, args, fallback)
 

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_loader.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/mipmaps.h"
@@ -353,6 +354,7 @@ struct GlesRenderer::Impl {
   }
 
   bool init(std::string* error) {
+    if (!load_gles(error)) return false;
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {
       if (error) *error = "no current GL context (create the window first)";
