@@ -13,13 +13,13 @@ namespace bb {
 
 class LazyLibrary {
  public:
-  /// `file`: the library's soname, opened with its own symbols kept to itself.
-  constexpr explicit LazyLibrary(const char* file) : file_(file) {}
+  /// `file`: the library's soname, opened with `mode` (by default its own symbols kept to itself).
+  constexpr explicit LazyLibrary(const char* file, int mode = RTLD_NOW | RTLD_LOCAL) : file_(file), mode_(mode) {}
 
   /// The handle, the library loaded at the first call; nullptr when it cannot be loaded.
   void* handle() {
     std::call_once(once_, [this] {
-      handle_ = dlopen(file_, RTLD_NOW | RTLD_LOCAL);
+      handle_ = dlopen(file_, mode_);
       if (!handle_) {
         const char* why = dlerror();
         error_ = std::string("cannot load ") + file_ + (why ? std::string(": ") + why : std::string());
@@ -32,6 +32,8 @@ class LazyLibrary {
     handle();
     return error_;
   }
+  /// Why loading failed, when it was tried and failed; empty otherwise. Never loads the library.
+  const std::string& failure() const { return error_; }
   /// The library's own function `name`, or nullptr.
   void* find(const char* name) {
     void* h = handle();
@@ -40,6 +42,7 @@ class LazyLibrary {
 
  private:
   const char* file_;
+  int mode_;
   std::once_flag once_;
   void* handle_ = nullptr;
   std::string error_;
