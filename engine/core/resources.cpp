@@ -143,6 +143,20 @@ void Resources::build_templates() {
   }
 }
 
+std::shared_ptr<void> Resources::prefetched(std::type_index t, const std::string& k) {
+  auto p = prefetches_.find(t);
+  if (p == prefetches_.end() || !p->second->held) return nullptr;
+  Prefetch& pre = *p->second;
+  auto at = std::find(pre.keys.begin(), pre.keys.end(), k);
+  if (at == pre.keys.end()) return nullptr;
+  std::lock_guard lock(pre.held->mutex);
+  return pre.held->assets[static_cast<size_t>(at - pre.keys.begin())];
+}
+
+bool Resources::made_ahead_erased(std::type_index t, std::string_view name) {
+  return prefetched(t, key(t, name)) != nullptr;
+}
+
 std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view name) {
   std::string& k = lookup_;
   key_into(k, t, name);
@@ -152,18 +166,11 @@ std::shared_ptr<void> Resources::get_erased(std::type_index t, std::string_view 
     if (auto asset = held->second.lock()) return asset;
   // Made ahead by a prefetch (one still being made is made here too; a maker with a lock of its
   // own waits for it).
-  if (auto p = prefetches_.find(t); p != prefetches_.end() && p->second->held) {
-    Prefetch& pre = *p->second;
-    auto at = std::find(pre.keys.begin(), pre.keys.end(), k);
-    std::lock_guard lock(pre.held->mutex);
-    const auto i = static_cast<size_t>(at - pre.keys.begin());
-    if (at != pre.keys.end() && pre.held->assets[i]) {
-      std::shared_ptr<void> asset = pre.held->assets[i];
-      if (auto m = makers_.find(k); m != makers_.end() && m->second.keep) cache_[k] = asset;
-      else if (held != held_.end()) held->second = asset;
-      else held_[k] = asset;
-      return asset;
-    }
+  if (std::shared_ptr<void> asset = prefetched(t, k)) {
+    if (auto m = makers_.find(k); m != makers_.end() && m->second.keep) cache_[k] = asset;
+    else if (held != held_.end()) held->second = asset;
+    else held_[k] = asset;
+    return asset;
   }
   auto m = makers_.find(k);
   if (m == makers_.end()) {

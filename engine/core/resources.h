@@ -54,6 +54,12 @@ class Resources {
   void prefetch(const std::vector<std::string_view>& names) {
     prefetch_erased(typeid(T), names);
   }
+  /// True when the last prefetch of type T named `name` and has made it: a get() now returns it
+  /// at once.
+  template <class T>
+  bool made_ahead(std::string_view name) {
+    return made_ahead_erased(typeid(T), name);
+  }
   /// The asset of type T under `name`, or nullptr (reported once) when there is none.
   template <class T>
   std::shared_ptr<T> get(std::string_view name) {
@@ -64,6 +70,9 @@ class Resources {
   static std::string key(std::type_index t, std::string_view name);
   std::shared_ptr<void> get_erased(std::type_index t, std::string_view name);
   void prefetch_erased(std::type_index t, const std::vector<std::string_view>& names);
+  bool made_ahead_erased(std::type_index t, std::string_view name);
+  /// What the last prefetch of type t made under key `k`, or nullptr.
+  std::shared_ptr<void> prefetched(std::type_index t, const std::string& k);
 
   Engine& engine_;
   std::unique_ptr<Scene> templates_;

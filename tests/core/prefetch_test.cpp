@@ -29,7 +29,10 @@ TEST(ResourcesPrefetch, MadeAheadThenHeldUntilASetLeavesThemOut) {
     }, false);  // not kept: held only while someone holds it
 
   e.resources().prefetch<int>({"a", "b", "unknown"});
-  ASSERT_TRUE(eventually([&] { return made == 2; }));
+  // Both makers run side by side: wait until both assets are in, not merely begun.
+  ASSERT_TRUE(eventually([&] { return e.resources().made_ahead<int>("a") && e.resources().made_ahead<int>("b"); }));
+  EXPECT_EQ(made, 2);
+  EXPECT_FALSE(e.resources().made_ahead<int>("unknown"));
   std::weak_ptr<int> a = e.resources().get<int>("a");
   EXPECT_EQ(made, 2) << "a prefetched asset is not made again";
   e.resources().prefetch<int>({"a", "b"});  // the same set: nothing to do
